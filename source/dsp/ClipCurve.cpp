@@ -1,0 +1,340 @@
+#include "dsp/ClipCurve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace
+{
+// 20·log10(2): decibels and gains go through log2/exp2, which are cheaper than log10/pow.
+constexpr double decibelsPerDoubling = 6.020599913279624;
+
+// CLASSIC orders run from 3 (softest) to 31 (hardest), always odd so the curve stays symmetric.
+constexpr int lowestClassicOrder = 3;
+constexpr int classicOrderSpan = 28;
+constexpr int orderPairs = classicOrderSpan / 2;
+
+constexpr double maxKneeWidthDb = 24.0;
+constexpr double proKneeStartFraction = 0.5;
+constexpr double hybridKneeStartFraction = 0.375;
+// HYBRID stops the PRO parabola halfway, where its slope is 1/2, and walls it at the ceiling.
+constexpr double hybridKneeEnd = 0.5;
+constexpr double proKneeEnd = 1.0;
+constexpr double hardKneeWidthDb = 0.01;
+
+// During a softness ramp the shapes are rebuilt this often rather than every sample.
+constexpr int shapeRefreshInterval = 32;
+
+// Below this gap the anti-aliased clip's divided difference loses precision, so the
+// midpoint form takes over.
+constexpr double antiAliasMinimumGap = 1e-6;
+// Remembered inputs this small are stored as 0 so decaying audio does not go denormal.
+constexpr double rememberedInputFloor = 1e-30;
+
+constexpr double rampSeconds = 0.02;
+constexpr double crossfadeSeconds = 0.01;
+
+double decibelsToGain (double decibels) noexcept
+{
+    return std::exp2 (decibels / decibelsPerDoubling);
+}
+
+double integerPower (double base, int exponent) noexcept
+{
+    double result = 1.0;
+    for (;;)
+    {
+        if ((exponent & 1) != 0)
+            result *= base;
+        exponent >>= 1;
+        if (exponent == 0)
+            return result;
+        base *= base;
+    }
+}
+
+// Rises from 0 with slope order/(order − 1) and reaches 1 with zero slope at t = 1.
+double saturatingPolynomial (int order, double t) noexcept
+{
+    return (order * t - integerPower (t, order)) / (order - 1);
+}
+
+bool hasSoftKnee (const ClipShape& shape) noexcept
+{
+    return (shape.mode == proMode || shape.mode == hybridMode) && ! shape.hard;
+}
+
+double classicOutput (const ClipShape& shape, double t) noexcept
+{
+    if (t >= 1.0)
+        return 1.0;
+    return (1.0 - shape.blend) * saturatingPolynomial (shape.order1, t)
+         + shape.blend * saturatingPolynomial (shape.order2, t);
+}
+
+// A parabola in decibels: slope 1 where the knee starts, falling linearly with the position v.
+double kneeOutput (const ClipShape& shape, double t) noexcept
+{
+    if (t <= shape.kneeStartRatio)
+        return t;
+    const double v = (decibelsPerDoubling * std::log2 (t) - shape.kneeStartDb) / shape.kneeWidthDb;
+    if (v >= shape.kneeEnd)
+        return 1.0;
+    const double outputDb = shape.kneeStartDb + shape.kneeWidthDb * (v - 0.5 * v * v);
+    return std::min (decibelsToGain (std::min (outputDb, 0.0)), 1.0);
+}
+
+// Antiderivative of the hard clip's residue clamp(z) − z.
+double clipResidueIntegral (double z) noexcept
+{
+    const double excess = std::abs (z) - 1.0;
+    return excess > 0.0 ? -0.5 * excess * excess : 0.0;
+}
+
+// First-order antiderivative anti-aliasing applied to the residue only, so the unclipped
+// part of the signal is not smeared; normalised input m, previous normalised input u.
+double antiAliasedClip (double m, double u) noexcept
+{
+    if (std::abs (m - u) < antiAliasMinimumGap)
+    {
+        const double mid = 0.5 * (m + u);
+        return std::clamp (m + std::clamp (mid, -1.0, 1.0) - mid, -1.0, 1.0);
+    }
+    return std::clamp (m + (clipResidueIntegral (m) - clipResidueIntegral (u)) / (m - u), -1.0, 1.0);
+}
+
+// The gain the curve gives quiet material; DELTA subtracts against it so that what is
+// heard is only what the curve takes away.
+double quietGain (const ClipShape& shape) noexcept
+{
+    return shape.mode == classicMode ? shape.classicSlope : 1.0;
+}
+
+double rememberedInput (double normalised) noexcept
+{
+    return std::abs (normalised) < rememberedInputFloor ? 0.0 : normalised;
+}
+
+int samplesFor (double seconds, double rate) noexcept
+{
+    return std::max (1, static_cast<int> (std::lround (seconds * rate)));
+}
+} // namespace
+
+ClipShape makeClipShape (int mode, double softness) noexcept
+{
+    const double s = std::clamp (softness, 0.0, 1.0);
+    const double hardness = 1.0 - s;
+    const double order = classicOrderSpan * hardness * hardness + lowestClassicOrder;
+    const int pairIndex = static_cast<int> (std::floor ((order - lowestClassicOrder) / 2.0));
+    const int orderOffset = std::min (2 * pairIndex, classicOrderSpan);
+
+    ClipShape shape;
+    shape.mode = mode;
+    shape.order1 = orderOffset + lowestClassicOrder;
+    shape.order2 = shape.order1 + 2;
+    shape.blend = pairIndex < orderPairs ? (order - shape.order1) / 2.0 : 0.0;
+    shape.classicSlope = (1.0 - shape.blend) * shape.order1 / (shape.order1 - 1.0)
+                       + shape.blend * shape.order2 / (shape.order2 - 1.0);
+    shape.kneeWidthDb = maxKneeWidthDb * s;
+    const bool hybrid = mode == hybridMode;
+    shape.kneeStartDb = -(hybrid ? hybridKneeStartFraction : proKneeStartFraction) * shape.kneeWidthDb;
+    shape.kneeEnd = hybrid ? hybridKneeEnd : proKneeEnd;
+    shape.kneeStartRatio = decibelsToGain (shape.kneeStartDb);
+    shape.hard = shape.kneeWidthDb < hardKneeWidthDb;
+    return shape;
+}
+
+double shapeOutput (const ClipShape& shape, double t) noexcept
+{
+    if (shape.mode == classicMode)
+        return classicOutput (shape, t);
+    if (hasSoftKnee (shape))
+        return kneeOutput (shape, t);
+    return std::min (t, 1.0);
+}
+
+double untouchedLevel (const ClipShape& shape) noexcept
+{
+    if (shape.mode == classicMode)
+        return 0.0;
+    return hasSoftKnee (shape) ? shape.kneeStartRatio : 1.0;
+}
+
+void ClipCurve::setRate (double oversampledRate) noexcept
+{
+    rampLength = samplesFor (rampSeconds, oversampledRate);
+    crossfadeLength = samplesFor (crossfadeSeconds, oversampledRate);
+}
+
+void ClipCurve::configure (const CurveSettings& settings) noexcept
+{
+    lowQuality = settings.lowQuality;
+    delta = settings.delta;
+
+    if (! initialised)
+    {
+        ceilingDb = ceilingTargetDb = settings.ceilingDb;
+        softness = softnessTarget = settings.softness;
+        targetMode = settings.mode;
+        rampCountdown = 0;
+        crossfadeCountdown = 0;
+        rebuildShapes();
+        updateGainAndLimits();
+        initialised = true;
+        return;
+    }
+
+    if (settings.mode != targetMode)
+    {
+        previousMode = targetMode;
+        targetMode = settings.mode;
+        crossfadeCountdown = crossfadeLength;
+        rebuildShapes();
+        updateGainAndLimits();
+    }
+
+    // Comparing with the targets, not the ramped values, lets a ramp run on undisturbed
+    // while the host keeps sending the value it is heading for.
+    const bool newTarget = settings.ceilingDb != ceilingTargetDb || settings.softness != softnessTarget;
+    if (newTarget || rampCountdown == 0)
+    {
+        ceilingTargetDb = settings.ceilingDb;
+        softnessTarget = settings.softness;
+        ceilingStep = (ceilingTargetDb - ceilingDb) / rampLength;
+        softnessStep = (softnessTarget - softness) / rampLength;
+        const bool moving = ceilingTargetDb != ceilingDb || softnessTarget != softness;
+        rampCountdown = moving ? rampLength : 0;
+    }
+}
+
+void ClipCurve::reset() noexcept
+{
+    initialised = false;
+    rampCountdown = 0;
+    crossfadeCountdown = 0;
+    std::fill (std::begin (lastInput), std::end (lastInput), 0.0);
+}
+
+void ClipCurve::process (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    const int processed = std::min (numChannels, maxChannels);
+    if (processed <= 0 || numSamples <= 0)
+        return;
+
+    if (rampCountdown == 0 && crossfadeCountdown == 0 && passesUntouched (channels, processed, numSamples))
+    {
+        for (int ch = 0; ch < processed; ++ch)
+        {
+            lastInput[ch] = rememberedInput (channels[ch][numSamples - 1] * inverseCeilingGain);
+            // Everything passed untouched, so nothing was removed.
+            if (delta)
+                std::fill (channels[ch], channels[ch] + numSamples, 0.0);
+        }
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (rampCountdown > 0)
+            advanceRamp();
+
+        const bool fading = crossfadeCountdown > 0;
+        const double fade = fading ? static_cast<double> (crossfadeCountdown) / crossfadeLength : 0.0;
+        double deltaGain = quietGain (current);
+        if (fading)
+            deltaGain += (quietGain (previous) - deltaGain) * fade;
+
+        for (int ch = 0; ch < processed; ++ch)
+        {
+            double x = channels[ch][i];
+            if (! std::isfinite (x))
+                x = 0.0;
+            const double normalised = x * inverseCeilingGain;
+
+            // Blending as a difference keeps the result exact when both curves agree.
+            double wet = curveSample (current, currentUntouchedLimit, x, normalised, lastInput[ch]);
+            if (fading)
+                wet += (curveSample (previous, previousUntouchedLimit, x, normalised, lastInput[ch]) - wet) * fade;
+
+            lastInput[ch] = rememberedInput (normalised);
+            channels[ch][i] = delta ? x * deltaGain - wet : wet;
+        }
+
+        if (fading)
+            --crossfadeCountdown;
+    }
+}
+
+bool ClipCurve::passesUntouched (double* const* channels, int numChannels, int numSamples) const noexcept
+{
+    const double limit = currentUntouchedLimit;
+    if (! (limit > 0.0))
+        return false;
+
+    // The anti-aliased clip still spreads the residue of a clipped sample from the previous
+    // block into this one.
+    if (current.mode == hardMode && lowQuality)
+        for (int ch = 0; ch < numChannels; ++ch)
+            if (std::abs (lastInput[ch]) > 1.0)
+                return false;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            if (! (std::abs (channels[ch][i]) <= limit))
+                return false;
+    return true;
+}
+
+void ClipCurve::advanceRamp() noexcept
+{
+    --rampCountdown;
+    if (rampCountdown == 0)
+    {
+        // Land exactly on the targets rather than on the sum of rounded steps.
+        ceilingDb = ceilingTargetDb;
+        softness = softnessTarget;
+    }
+    else
+    {
+        ceilingDb += ceilingStep;
+        softness += softnessStep;
+    }
+
+    if (rampCountdown % shapeRefreshInterval == 0)
+        rebuildShapes();
+    updateGainAndLimits();
+}
+
+void ClipCurve::rebuildShapes() noexcept
+{
+    current = makeClipShape (targetMode, softness);
+    previous = makeClipShape (previousMode, softness);
+}
+
+void ClipCurve::updateGainAndLimits() noexcept
+{
+    ceilingGain = decibelsToGain (ceilingDb);
+    inverseCeilingGain = 1.0 / ceilingGain;
+    currentUntouchedLimit = untouchedLevel (current) * ceilingGain;
+    previousUntouchedLimit = untouchedLevel (previous) * ceilingGain;
+}
+
+double ClipCurve::curveSample (const ClipShape& shape, double untouchedLimit, double x, double normalised,
+                               double lastNormalised) const noexcept
+{
+    // Decided on the raw sample against the same limit as the block shortcut, so untouched
+    // audio comes back bit-exact whichever path it takes.
+    const bool untouched = std::abs (x) <= untouchedLimit;
+
+    if (shape.mode == hardMode && lowQuality)
+    {
+        if (untouched && std::abs (lastNormalised) <= 1.0)
+            return x;
+        return antiAliasedClip (normalised, lastNormalised) * ceilingGain;
+    }
+
+    if (untouched)
+        return x;
+    return std::copysign (shapeOutput (shape, std::abs (normalised)), normalised) * ceilingGain;
+}

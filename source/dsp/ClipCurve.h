@@ -1,0 +1,95 @@
+#pragma once
+
+// The clipper's transfer curves and their per-sample application. Plain C++ with no
+// framework dependency, so the audio engine and the curve view share one definition.
+
+// Mode indices as the "modo" parameter numbers them.
+enum ClipMode : int
+{
+    hardMode = 0,
+    classicMode = 1,
+    proMode = 2,
+    hybridMode = 3
+};
+
+// What the block loop hands the curve at the start of every block.
+struct CurveSettings
+{
+    double ceilingDb = 0.0;
+    double softness = 0.0; // 0 … 1
+    int mode = hardMode;
+    bool lowQuality = false; // x1 or x2: HARD needs its own anti-aliasing there
+    bool delta = false;      // output what the curve removes instead of the clipped signal
+};
+
+// The static curve of one mode at one softness, on levels normalised to the ceiling.
+// Build it with makeClipShape; the defaults only keep a bare instance well defined.
+struct ClipShape
+{
+    int mode = hardMode;
+    int order1 = 0; // CLASSIC: two neighbouring polynomial orders, blended so softness acts smoothly
+    int order2 = 0;
+    double blend = 0.0;
+    double classicSlope = 1.0; // CLASSIC gain on quiet material
+    double kneeWidthDb = 0.0;
+    double kneeStartDb = 0.0;
+    double kneeEnd = 1.0; // knee position at which the output reaches the ceiling
+    double kneeStartRatio = 1.0;
+    bool hard = true; // knee too narrow to matter: PRO and HYBRID become the plain clip
+};
+
+ClipShape makeClipShape (int mode, double softness) noexcept;
+
+// Output magnitude for a normalised input magnitude t >= 0; never above 1, and t itself
+// below the knee.
+double shapeOutput (const ClipShape& shape, double t) noexcept;
+
+// Normalised level up to which the shape leaves the signal untouched (0 for CLASSIC,
+// which changes every level).
+double untouchedLevel (const ClipShape& shape) noexcept;
+
+// Applies the current curve in place, with ceiling and softness ramps, mode crossfades,
+// the anti-aliased hard clip at low oversampling, and the DELTA output.
+class ClipCurve
+{
+public:
+    static constexpr int maxChannels = 2;
+
+    // Sets rampLength and crossfadeLength for the rate the curve runs at.
+    void setRate (double oversampledRate) noexcept;
+
+    // Once per block, before process.
+    void configure (const CurveSettings& settings) noexcept;
+
+    // In place on the first min(numChannels, 2) channels.
+    void process (double* const* channels, int numChannels, int numSamples) noexcept;
+
+    void reset() noexcept;
+
+    int rampLength = 1;      // samples over which ceiling and softness glide to a new value
+    int crossfadeLength = 1; // samples over which a mode change blends the old curve out
+
+private:
+    bool passesUntouched (double* const* channels, int numChannels, int numSamples) const noexcept;
+    void advanceRamp() noexcept;
+    void rebuildShapes() noexcept;
+    void updateGainAndLimits() noexcept;
+    double curveSample (const ClipShape& shape, double untouchedLimit, double x, double normalised, double lastNormalised) const noexcept;
+
+    ClipShape current = makeClipShape (hardMode, 0.0);
+    ClipShape previous = current;
+    int targetMode = hardMode;
+    int previousMode = hardMode;
+    bool lowQuality = false;
+    bool delta = false;
+    bool initialised = false;
+    double ceilingDb = 0.0, ceilingTargetDb = 0.0, ceilingStep = 0.0;
+    double softness = 0.0, softnessTarget = 0.0, softnessStep = 0.0;
+    double ceilingGain = 1.0, inverseCeilingGain = 1.0;
+    // Absolute levels below which current and previous shapes pass the input through as is;
+    // comparing the raw sample keeps untouched audio bit-exact.
+    double currentUntouchedLimit = 1.0, previousUntouchedLimit = 1.0;
+    int rampCountdown = 0;
+    int crossfadeCountdown = 0;
+    double lastInput[maxChannels] = {};
+};
