@@ -1,0 +1,66 @@
+# The plug-in: one shared-code target (all of source/) that the plug-in formats,
+# the tests, the benchmarks and the tools link, so nothing is compiled twice.
+
+set(VORN_LV2_URI "urn:quorvendelle:vorn")
+
+set(vorn_formats "")
+if(VORN_BUILD_PLUGINS)
+    set(vorn_formats VST3 LV2 Standalone)
+    if(APPLE)
+        list(APPEND vorn_formats AU)
+    endif()
+endif()
+
+juce_add_plugin(Vorn
+    PRODUCT_NAME "Vorn"
+    COMPANY_NAME "Quorvendelle"
+    BUNDLE_ID "org.quorvendelle.vorn"
+    PLUGIN_MANUFACTURER_CODE Qrvd
+    PLUGIN_CODE Vorn
+    VERSION ${PROJECT_VERSION}
+    FORMATS ${vorn_formats}
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    VST3_CATEGORIES Fx Dynamics
+    AU_MAIN_TYPE kAudioUnitType_Effect
+    LV2URI "${VORN_LV2_URI}"
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB_RECURSE vorn_sources CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/source/*.cpp"
+    "${PROJECT_SOURCE_DIR}/source/*.h")
+target_sources(Vorn PRIVATE ${vorn_sources})
+
+# Our own sources get full warnings; JUCE's module sources keep their own flags.
+set_source_files_properties(${vorn_sources} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+
+target_include_directories(Vorn PUBLIC "${PROJECT_SOURCE_DIR}/source")
+
+target_compile_definitions(Vorn PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    # Debian's codecs are not bundled; nothing here reads compressed audio.
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    # Debian's JUCE ignores the LV2URI argument and falls back to the product name.
+    "JucePlugin_LV2URI=\"${VORN_LV2_URI}\"")
+
+if(EXISTS "${PROJECT_SOURCE_DIR}/resources")
+    file(GLOB vorn_resources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/*.svg")
+    if(vorn_resources)
+        juce_add_binary_data(VornBinaryData SOURCES ${vorn_resources})
+        target_link_libraries(Vorn PRIVATE VornBinaryData)
+    endif()
+endif()
+
+target_link_libraries(Vorn
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+        juce::juce_recommended_config_flags)

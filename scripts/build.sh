@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures and builds everything in the given build folder (default: build) with Ninja.
+# Usage: scripts/build.sh [build-folder] [extra cmake arguments...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+shift || true
+
+if command -v ccache >/dev/null; then
+    # juce_core uses __TIME__: without sloppiness a fresh build folder never hits the cache.
+    export CCACHE_BASEDIR="$root"
+    export CCACHE_SLOPPINESS="time_macros"
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+cmake --build "$build" --parallel "${VORN_JOBS:-$(nproc)}"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The whole test suite: makes sure the packages are there, builds in Release and runs every test
+# through CTest. Exits non-zero when any test fails.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VORN_BUILD_DIR:-$root/build}"
+
+"$root/scripts/setup-debian.sh"
+"$root/scripts/build.sh" "$build"
+
+cd "$build"
+ctest --output-on-failure --parallel "${VORN_JOBS:-$(nproc)}" --timeout 1800

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "dsp/ClipEngine.h"
+#include "dsp/PeakHistory.h"
+#include "dsp/TruePeakDetector.h"
+#include "dsp/TruePeakLimiter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// The plug-in's processor: declares the buses and the nine parameters, owns every piece of DSP
+// state and the values the editor reads, and tells the host its latency.
+class VornAudioProcessor : public juce::AudioProcessor,
+                           private juce::AsyncUpdater
+{
+public:
+    VornAudioProcessor();
+    ~VornAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    bool supportsDoublePrecisionProcessing() const override { return true; }
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    void reset() override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Read by the editor.
+    std::atomic<bool> editorOpen { false };
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
+    std::atomic<float> inputPeakDb { silenceDb };
+    std::atomic<float> outputPeakDb { silenceDb };
+    std::atomic<bool> overCeiling { false };
+
+    static constexpr int historySlots = 4096;
+    juce::AbstractFifo historyFifo { historySlots };
+    std::array<PeakHistoryEntry, historySlots> history {};
+
+    // A/B comparison slots.
+    std::array<juce::ValueTree, 2> abSnapshots;
+    int activeSnapshot = 0;
+
+    static constexpr float silenceDb = -100.0f;
+
+private:
+    struct WantedEngine
+    {
+        int qualityIndex;
+        bool minimumPhase;
+    };
+
+    void processDoubleBlock (juce::AudioBuffer<double>& block);
+    void handleAsyncUpdate() override;
+
+    WantedEngine wantedEngine() const noexcept;
+    bool checkEngine() noexcept;
+    void performSwitch() noexcept;
+    int totalLatency() const noexcept;
+    void configureCurve (ClipEngine& target) noexcept;
+    void feedMeters (const double* dry, const double* processed, int numChannels) noexcept;
+    void publishMeters (float inPeak, float outPeak, double ceilingDb) noexcept;
+
+    std::atomic<float>* ceilingParam = nullptr;
+    std::atomic<float>* modeParam = nullptr;
+    std::atomic<float>* softnessParam = nullptr;
+    std::atomic<float>* gainParam = nullptr;
+    std::atomic<float>* qualityParam = nullptr;
+    std::atomic<float>* renderQualityParam = nullptr;
+    std::atomic<float>* phaseParam = nullptr;
+    std::atomic<float>* deltaParam = nullptr;
+    std::atomic<float>* bypassParam = nullptr;
+
+    std::unique_ptr<ClipEngine> engine;
+    std::atomic<ClipEngine*> pendingEngine { nullptr };
+    std::atomic<ClipEngine*> retiredEngine { nullptr };
+    std::atomic<int> requestedConfig { -1 };
+    std::atomic<int> latencySamples { 0 };
+    std::atomic<int> prepareGeneration { 0 };
+    std::atomic<int> preparedBlockSize { 0 };
+    std::atomic<double> preparedSampleRate { 48000.0 };
+    bool deltaActive = false;
+
+    TruePeakLimiter limiter;
+    std::array<TruePeakDetector, 4> meterDetectors; // input L, input R, output L, output R
+    float blockInPeak = 0.0f, blockOutPeak = 0.0f;
+
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> outputGain { 0.0 };
+    juce::AudioBuffer<double> conversionBuffer;
+    juce::AudioBuffer<double> dryRing;
+    int dryWritePos = 0;
+    int dryRingLength = 0;
+    int numProcessedChannels = 2;
+    int maxBlock = 1;
+    double sampleRate = 48000.0;
+    double bypassMix = 0.0, bypassStep = 0.0;
+    double switchFade = 1.0;
+    std::atomic<bool> prepared { false };
+
+    PeakHistoryEntry historyAccumulator {};
+    int samplesPerEntry = 120;
+    int historyCounter = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornAudioProcessor)
+};
