@@ -1,0 +1,75 @@
+#include "dsp/LookaheadGainSmoother.h"
+
+#include <algorithm>
+
+namespace
+{
+// The release only approaches 1, and rounding can leave it stuck a few ulps short for good; a
+// gain this close counts as unity so that the limiter can pass audio bit-exact again.
+constexpr double unitySnap = 1.0e-9;
+} // namespace
+
+void LookaheadGainSmoother::prepare (int newWindow, double newReleaseCoefficient)
+{
+    window = newWindow;
+    averageLength = window / 2;
+    releaseCoefficient = newReleaseCoefficient;
+
+    queueGains.assign (static_cast<size_t> (window + 1), 1.0);
+    queueIndices.assign (static_cast<size_t> (window + 1), 0);
+    firstAverageRing.assign (static_cast<size_t> (averageLength), 1.0);
+    secondAverageRing.assign (static_cast<size_t> (averageLength), 1.0);
+    reset();
+}
+
+void LookaheadGainSmoother::reset() noexcept
+{
+    queueFront = 0;
+    queueSize = 0;
+    sampleIndex = 0;
+    held = 1.0;
+
+    std::fill (firstAverageRing.begin(), firstAverageRing.end(), 1.0);
+    std::fill (secondAverageRing.begin(), secondAverageRing.end(), 1.0);
+    firstSum = averageLength;
+    secondSum = averageLength;
+    averagePos = 0;
+}
+
+double LookaheadGainSmoother::next (double requestedGain) noexcept
+{
+    const int capacity = window + 1;
+
+    // The oldest request leaves once it is window + 1 samples old; at most one per sample.
+    if (queueSize > 0 && queueIndices[static_cast<size_t> (queueFront)] < sampleIndex - window)
+    {
+        queueFront = (queueFront + 1) % capacity;
+        --queueSize;
+    }
+
+    // Requests no lower than the new one can never be the minimum again.
+    while (queueSize > 0 && queueGains[static_cast<size_t> ((queueFront + queueSize - 1) % capacity)] >= requestedGain)
+        --queueSize;
+
+    const auto back = static_cast<size_t> ((queueFront + queueSize) % capacity);
+    queueGains[back] = requestedGain;
+    queueIndices[back] = sampleIndex;
+    ++queueSize;
+    ++sampleIndex;
+
+    const double windowMinimum = queueGains[static_cast<size_t> (queueFront)];
+    held = windowMinimum < held ? windowMinimum : held + (windowMinimum - held) * releaseCoefficient;
+
+    const auto pos = static_cast<size_t> (averagePos);
+    firstSum += held - firstAverageRing[pos];
+    firstAverageRing[pos] = held;
+    const double firstAverage = firstSum / averageLength;
+
+    secondSum += firstAverage - secondAverageRing[pos];
+    secondAverageRing[pos] = firstAverage;
+    const double secondAverage = secondSum / averageLength;
+
+    averagePos = averagePos + 1 == averageLength ? 0 : averagePos + 1;
+
+    return secondAverage > 1.0 - unitySnap ? 1.0 : secondAverage;
+}

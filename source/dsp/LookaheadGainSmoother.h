@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Turns per-sample gain requests into a smooth gain for a look-ahead limiter whose audio is
+// delayed by `window` samples more than its requests. A request is held as the minimum of the
+// last window + 1 requests, released exponentially, then passed through two running averages of
+// window / 2 samples each: the gain ramps down over about `window` samples and is fully down
+// from window - 2 to window samples after the request, when the sample that asked for it leaves
+// the delay line.
+class LookaheadGainSmoother
+{
+public:
+    // window: even, at least 2. releaseCoefficient: the share of the way back to the requested
+    // gain covered per sample once the requests rise again.
+    void prepare (int window, double releaseCoefficient);
+    void reset() noexcept;
+
+    // Takes this sample's request (at most 1) and returns the gain to apply to the sample leaving
+    // the delay line now.
+    double next (double requestedGain) noexcept;
+
+private:
+    int window = 2;
+    int averageLength = 1;
+    double releaseCoefficient = 1.0;
+
+    // Sliding minimum: requests in order of arrival with strictly rising gains.
+    std::vector<double> queueGains;
+    std::vector<std::int64_t> queueIndices;
+    int queueFront = 0;
+    int queueSize = 0;
+    std::int64_t sampleIndex = 0;
+
+    double held = 1.0;
+
+    std::vector<double> firstAverageRing;
+    std::vector<double> secondAverageRing;
+    double firstSum = 0.0;
+    double secondSum = 0.0;
+    int averagePos = 0;
+};

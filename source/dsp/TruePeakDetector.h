@@ -1,0 +1,71 @@
+#pragma once
+
+// Estimates the true (inter-sample) peak of one channel as it streams. Up to 100 kHz a 64-tap
+// half-sample interpolator doubles the rate first; 16-tap fractional interpolators then fill in
+// the points between, so each input sample is judged on 8 points (2 above 100 kHz) plus the
+// vertex of a parabola through every local maximum among consecutive points. Single precision,
+// with every history kept twice in a row so that a filter window never wraps.
+class TruePeakDetector
+{
+public:
+    // Whether the half-band stage runs at this rate: up to 100 kHz.
+    static bool usesHalfBand (double sampleRate) noexcept;
+
+    // How many samples late measure() reports the input: 36 up to 100 kHz, 8 above.
+    static int delayForRate (double sampleRate) noexcept;
+
+    // Computes the coefficients for this rate and clears the state.
+    void design (double sampleRate) noexcept;
+
+    // Forgets the signal; keeps the coefficients and the gate.
+    void clearState() noexcept;
+
+    // Feeds one sample; returns the largest magnitude among the points it produced, which
+    // belong to the input delayForRate() samples back.
+    float measure (float x) noexcept;
+
+    // Feeds one sample into the input history only, computing nothing. Call rebuildStage()
+    // before the next measure().
+    void measureCheap (float x) noexcept;
+
+    // Recomputes the interpolation stage from the input history, as if measure() had run all
+    // along instead of measureCheap().
+    void rebuildStage() noexcept;
+
+    // Interpolation is skipped while a whole stage window of points stays below this magnitude.
+    // 0 interpolates everything; the limiter sets it well below its ceiling to save work.
+    float gate = 0.0f;
+
+private:
+    static constexpr int halfBandTaps = 64;
+    static constexpr int stageTaps = 16;
+    static constexpr int maxPhases = 4;
+    // The window position of the point the fractional interpolators start from: 8 points back.
+    static constexpr int centreIndex = stageTaps - 1 - stageTaps / 2;
+    // A point skips the interpolation only when it and the 15 before it, the whole window, are
+    // below the gate.
+    static constexpr int gateHoldPoints = stageTaps - 1;
+    // With the half-band on, every input sample puts two points into the stage window.
+    static constexpr int inputsPerStageWindow = stageTaps / 2;
+    // Longer than the interpolator so that rebuildStage() can still reach the full window of
+    // each of the last inputsPerStageWindow samples.
+    static constexpr int halfBandRing = halfBandTaps + inputsPerStageWindow;
+
+    float stagePoint (float point) noexcept;
+    void pushHalfBand (float x) noexcept;
+    void pushStage (float point) noexcept;
+    const float* halfBandWindow (int samplesBack) const noexcept;
+    const float* stageWindow() const noexcept { return stageHistory + stagePos; }
+
+    bool halfBandOn = true;
+    int phases = maxPhases;
+    int halfBandPos = 0;
+    int stagePos = 0;
+    alignas (32) float halfBand[halfBandTaps] {};
+    alignas (32) float polyphase[maxPhases - 1][stageTaps] {}; // fraction k / phases for k = 1 …
+    float halfBandHistory[2 * halfBandRing] {};
+    float stageHistory[2 * stageTaps] {};
+    float last = 0.0f;
+    float beforeLast = 0.0f;
+    int quietPoints = 0;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "dsp/LookaheadGainSmoother.h"
+#include "dsp/TruePeakDetector.h"
+
+#include <array>
+#include <vector>
+
+// The fixed safety limiter after the clipper: measures the true peak of both channels and pulls
+// one linked gain down just enough, ahead of time, that the delayed output's true peak stays at
+// the ceiling; 50 ms release. Everything comes out delayed by getDelay() samples, limited or
+// not. While the signal stays well below the ceiling only the delay runs.
+class TruePeakLimiter
+{
+public:
+    // Sizes every buffer for this rate (nothing allocates afterwards), then resets.
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // Takes the ceiling in dBFS; cheap enough to call every block.
+    void configure (double ceilingDb) noexcept;
+
+    // One sample pair in, the delayed and limited pair out. Under delta the delayed input comes
+    // out untouched whatever its level.
+    void process (double& left, double& right, bool delta) noexcept;
+
+    // L: how far the gain looks ahead, which is also the length of its smoothing window.
+    int getLookahead() const noexcept { return lookahead; }
+
+    // L + K - 1 samples: the look-ahead plus the detectors' own delay, less the sample that the
+    // gain and the delayed audio share.
+    int getDelay() const noexcept { return lookahead + detectorDelay - 1; }
+
+private:
+    void processActive (double& left, double& right) noexcept;
+    void processIdle (double& left, double& right) noexcept;
+    void setSmootherToUnity() noexcept;
+    void delayAndApply (double& left, double& right, double gain) noexcept;
+
+    double ceilingGain = 1.0;
+    double quietLevel = 0.0;
+    int lookahead = 0;
+    int detectorDelay = 0;
+    int quietRunBeforeIdle = 0;
+    int cleanRunBeforeIdle = 0;
+    int writePos = 0;
+    int quietSamples = 0;
+    int cleanSamples = 0;
+    bool historyStale = false;
+    bool smootherAtUnity = true;
+    std::array<TruePeakDetector, 2> detectors;
+    LookaheadGainSmoother smoother;
+    std::array<std::vector<double>, 2> delay;
+};
