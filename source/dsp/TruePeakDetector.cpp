@@ -24,10 +24,9 @@ double taper (double d, double span) noexcept
     return 0.5 + 0.5 * std::cos (pi * d / span);
 }
 
-// Eight independent partial sums give a fixed summation order, so the result does not depend
-// on optimisation flags, and let the compiler turn each step into vector multiply-adds. GCC at
-// -O3 would otherwise unroll the lane loop before vectorising and then shuffle scalars across
-// the caller's loop instead; clang does better left to itself.
+// Eight independent partial sums keep the summation order fixed, so the result does not depend
+// on optimisation flags, and let the compiler turn each pass of the lane loop into vector
+// multiply-adds.
 template <int taps>
 inline float dotProduct (const float* __restrict coefficients, const float* __restrict samples) noexcept
 {
@@ -37,6 +36,8 @@ inline float dotProduct (const float* __restrict coefficients, const float* __re
     float partial[lanes] {};
     for (int i = 0; i < taps; i += lanes)
     {
+        // Kept rolled for GCC, which at -O3 would otherwise unroll the lanes first and then
+        // vectorise the caller's loop with shuffles instead. Clang does better left to itself.
 #if defined (__GNUC__) && ! defined (__clang__)
 #pragma GCC unroll 1
 #endif
@@ -94,15 +95,8 @@ void TruePeakDetector::design (double sampleRate) noexcept
         halfBand[j] = static_cast<float> (halfBandTerms[j] / halfBandSum);
 
     constexpr double fractionalTaperSpan = stageTaps / 2 + 1;
-    for (int k = 1; k < maxPhases; ++k)
+    for (int k = 1; k < phases; ++k)
     {
-        float* taps = polyphase[k - 1];
-        if (k >= phases)
-        {
-            std::fill (taps, taps + stageTaps, 0.0f);
-            continue;
-        }
-
         // Window points sit at distance (centre + fraction) - i from the interpolation point.
         const double fraction = static_cast<double> (k) / phases;
         double terms[stageTaps];
@@ -114,7 +108,7 @@ void TruePeakDetector::design (double sampleRate) noexcept
             sum += terms[i];
         }
         for (int i = 0; i < stageTaps; ++i)
-            taps[i] = static_cast<float> (terms[i] / sum);
+            polyphase[k - 1][i] = static_cast<float> (terms[i] / sum);
     }
 
     clearState();
@@ -138,7 +132,7 @@ float TruePeakDetector::measure (float x) noexcept
 
     pushHalfBand (x);
     const float* window = halfBandWindow (0);
-    const float delayed = window[halfBandTaps / 2 - 1];
+    const float delayed = window[halfBandCentre];
     const float halfway = dotProduct<halfBandTaps> (halfBand, window);
 
     const float delayedPeak = stagePoint (delayed);
@@ -160,7 +154,7 @@ void TruePeakDetector::rebuildStage() noexcept
         for (int i = 0; i < inputsPerStageWindow; ++i)
         {
             const float* window = halfBandWindow (inputsPerStageWindow - 1 - i);
-            const float delayed = window[halfBandTaps / 2 - 1];
+            const float delayed = window[halfBandCentre];
             const float halfway = dotProduct<halfBandTaps> (halfBand, window);
             stageHistory[2 * i] = stageHistory[2 * i + stageTaps] = delayed;
             stageHistory[2 * i + 1] = stageHistory[2 * i + 1 + stageTaps] = halfway;

@@ -40,6 +40,9 @@ private:
     static constexpr int halfBandTaps = 64;
     static constexpr int stageTaps = 16;
     static constexpr int maxPhases = 4;
+    // The window position, oldest first, of the input sample 32 back, the one just before the
+    // half-sample point.
+    static constexpr int halfBandCentre = halfBandTaps / 2 - 1;
     // The window position of the point the fractional interpolators start from: 8 points back.
     static constexpr int centreIndex = stageTaps - 1 - stageTaps / 2;
     // A point skips the interpolation only when it and the 15 before it, the whole window, are
@@ -62,7 +65,7 @@ private:
     int halfBandPos = 0;
     int stagePos = 0;
     alignas (32) float halfBand[halfBandTaps] {};
-    alignas (32) float polyphase[maxPhases - 1][stageTaps] {}; // fraction k / phases for k = 1 …
+    alignas (32) float polyphase[maxPhases - 1][stageTaps] {}; // row k - 1: the point k / phases past the centre
     float halfBandHistory[2 * halfBandRing] {};
     float stageHistory[2 * stageTaps] {};
     float last = 0.0f;

@@ -1,0 +1,383 @@
+#include "dsp/TruePeakLimiter.h"
+#include "dsp/TruePeakReference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using truepeakreference::pi;
+using truepeakreference::toDb;
+using truepeakreference::truePeak;
+
+using Signal = std::vector<double>;
+
+struct Stereo
+{
+    Signal left, right;
+};
+
+double fromDb (double db)
+{
+    return std::pow (10.0, db / 20.0);
+}
+
+TruePeakLimiter makeLimiter (double rate, double ceilingDb)
+{
+    TruePeakLimiter limiter;
+    limiter.prepare (rate);
+    limiter.configure (ceilingDb);
+    return limiter;
+}
+
+// The limiter's output for the pair followed by enough silence to bring every input sample out.
+// delta is given per sample so that a test can switch it.
+Stereo runLimiter (TruePeakLimiter& limiter, const Stereo& input, const std::function<bool (size_t)>& deltaAt)
+{
+    const size_t total = input.left.size() + static_cast<size_t> (limiter.getDelay());
+    Stereo output;
+    for (size_t n = 0; n < total; ++n)
+    {
+        double left = n < input.left.size() ? input.left[n] : 0.0;
+        double right = n < input.right.size() ? input.right[n] : 0.0;
+        limiter.process (left, right, deltaAt (n));
+        output.left.push_back (left);
+        output.right.push_back (right);
+    }
+    return output;
+}
+
+Stereo runLimiter (TruePeakLimiter& limiter, const Stereo& input)
+{
+    return runLimiter (limiter, input, [] (size_t) { return false; });
+}
+
+// The input as the limiter should pass it untouched: late by its delay, as long as its output.
+Signal delayed (const Signal& input, int delay)
+{
+    Signal result (static_cast<size_t> (delay), 0.0);
+    result.insert (result.end(), input.begin(), input.end());
+    return result;
+}
+
+// The first index where the two differ in any bit, or -1.
+long firstDifference (const Signal& a, const Signal& b)
+{
+    if (a.size() != b.size())
+        return 0;
+    const auto mismatch = std::mismatch (a.begin(), a.end(), b.begin());
+    return mismatch.first == a.end() ? -1 : static_cast<long> (mismatch.first - a.begin());
+}
+
+double samplePeak (const Signal& x)
+{
+    double peak = 0.0;
+    for (const double v : x)
+        peak = std::max (peak, std::abs (v));
+    return peak;
+}
+
+void scale (Signal& x, double factor)
+{
+    for (auto& v : x)
+        v *= factor;
+}
+
+double uniform (std::mt19937& random)
+{
+    return random() / 2147483648.0 - 1.0;
+}
+
+// Loud test material, each with a sample peak of 1. variant gives the right channel its own take.
+Signal whiteNoise (double, int length, int variant)
+{
+    std::mt19937 random (static_cast<unsigned> (1000 + variant));
+    Signal x (static_cast<size_t> (length));
+    for (auto& v : x)
+        v = uniform (random);
+    return x;
+}
+
+// White noise through a windowed-sinc low-pass at 20 kHz.
+Signal audioBandNoise (double rate, int length, int variant)
+{
+    constexpr int halfWidth = 64;
+    const double cutoff = 20000.0 / rate; // cycles per sample
+    const auto white = whiteNoise (rate, length + 2 * halfWidth, variant);
+
+    Signal x (static_cast<size_t> (length));
+    for (int n = 0; n < length; ++n)
+    {
+        double sum = 0.0;
+        for (int k = -halfWidth; k <= halfWidth; ++k)
+        {
+            const double sinc = k == 0 ? 2.0 * cutoff : std::sin (2.0 * pi * cutoff * k) / (pi * k);
+            const double hann = 0.5 + 0.5 * std::cos (pi * k / (halfWidth + 1));
+            sum += sinc * hann * white[static_cast<size_t> (n + halfWidth + k)];
+        }
+        x[static_cast<size_t> (n)] = sum;
+    }
+    scale (x, 1.0 / samplePeak (x));
+    return x;
+}
+
+// Kicks with a pitch drop under a noise click, one every 50 ms, each starting at full level.
+Signal drums (double rate, int length, int variant)
+{
+    std::mt19937 random (static_cast<unsigned> (2000 + variant));
+    const int spacing = static_cast<int> (0.05 * rate) + 7 * variant;
+    Signal x (static_cast<size_t> (length));
+    double phase = 0.0;
+    for (int n = 0; n < length; ++n)
+    {
+        const double t = (n % spacing) / rate;
+        if (n % spacing == 0)
+            phase = 0.0;
+        phase += 2.0 * pi * (50.0 + 150.0 * std::exp (-t / 0.01)) / rate;
+        const double body = std::exp (-t / 0.08) * std::sin (phase);
+        const double click = std::exp (-t / 0.002) * uniform (random);
+        x[static_cast<size_t> (n)] = 0.7 * body + 0.3 * click;
+    }
+    scale (x, 1.0 / samplePeak (x));
+    return x;
+}
+
+// A naive square wave: its jumps ring far above the sample values once band-limited.
+Signal square (double rate, int length, int variant)
+{
+    const double frequency = 997.0 + 311.0 * variant;
+    Signal x (static_cast<size_t> (length));
+    for (int n = 0; n < length; ++n)
+        x[static_cast<size_t> (n)] = std::fmod (frequency * n / rate, 1.0) < 0.5 ? 1.0 : -1.0;
+    return x;
+}
+
+// A logarithmic sine sweep from 20 Hz to 20 kHz.
+Signal sweep (double rate, int length, int variant)
+{
+    const double duration = length / rate;
+    const double octaves = std::log (1000.0);
+    Signal x (static_cast<size_t> (length));
+    for (int n = 0; n < length; ++n)
+    {
+        const double t = n / rate;
+        const double phase = 2.0 * pi * 20.0 * duration / octaves * (std::exp (octaves * t / duration) - 1.0);
+        x[static_cast<size_t> (n)] = std::sin (phase + variant);
+    }
+    return x;
+}
+
+struct Material
+{
+    const char* name;
+    Signal (*make) (double rate, int length, int variant);
+};
+
+const Material loudMaterials[] = {
+    { "noise", audioBandNoise },
+    { "drums", drums },
+    { "square", square },
+    { "sweep", sweep },
+};
+
+Stereo stereoMaterial (const Material& material, double rate, int length, double peak)
+{
+    Stereo x { material.make (rate, length, 0), material.make (rate, length, 1) };
+    scale (x.left, peak);
+    scale (x.right, peak);
+    return x;
+}
+} // namespace
+
+TEST (TruePeakLimiter, DelayFollowsTheRate)
+{
+    struct Case
+    {
+        double rate;
+        int lookahead, detectorDelay, delay;
+    };
+    const Case cases[] = {
+        { 44100.0, 66, 36, 101 },
+        { 48000.0, 72, 36, 107 },
+        { 96000.0, 144, 36, 179 },
+        { 192000.0, 288, 8, 295 },
+    };
+    for (const auto& c : cases)
+    {
+        TruePeakLimiter limiter;
+        limiter.prepare (c.rate);
+        EXPECT_EQ (limiter.getLookahead(), c.lookahead) << c.rate;
+        EXPECT_EQ (TruePeakDetector::delayForRate (c.rate), c.detectorDelay) << c.rate;
+        EXPECT_EQ (limiter.getDelay(), c.delay) << c.rate;
+    }
+}
+
+TEST (TruePeakLimiter, MaterialUnderTheCeilingPassesBitExact)
+{
+    // Loud passages just under the ceiling between quiet ones, so that the limiter goes idle and
+    // comes back several times.
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        const int segment = static_cast<int> (0.05 * rate);
+        Signal material;
+        for (const auto& source : loudMaterials)
+        {
+            const auto loud = source.make (rate, segment, 0);
+            const auto quiet = whiteNoise (rate, segment, 3);
+            material.insert (material.end(), loud.begin(), loud.end());
+            for (const double v : quiet)
+                material.push_back (0.01 * v);
+        }
+        const double materialPeak = truePeak (material);
+
+        for (const double ceilingDb : { 0.0, -6.0 })
+        {
+            auto left = material;
+            scale (left, fromDb (ceilingDb - 0.5) / materialPeak);
+            auto right = left;
+            std::reverse (right.begin(), right.end());
+
+            auto limiter = makeLimiter (rate, ceilingDb);
+            const auto output = runLimiter (limiter, { left, right });
+            EXPECT_EQ (firstDifference (output.left, delayed (left, limiter.getDelay())), -1) << rate << " Hz, " << ceilingDb << " dB";
+            EXPECT_EQ (firstDifference (output.right, delayed (right, limiter.getDelay())), -1) << rate << " Hz, " << ceilingDb << " dB";
+        }
+    }
+}
+
+TEST (TruePeakLimiter, IsolatedInterSampleOverIsPulledToTheCeilingAheadOfTime)
+{
+    constexpr double rate = 48000.0;
+    constexpr double ceilingDb = -1.0;
+    constexpr size_t overAt = 2000;
+    const int length = static_cast<int> (1.5 * rate);
+
+    // Two equal samples peak between them at 4 / pi times their value: here +1 dB over the
+    // ceiling while the samples stay under it. The right channel holds a constant that shows the
+    // linked gain.
+    constexpr double probe = 0.25;
+    Stereo input { Signal (static_cast<size_t> (length), 0.0), Signal (static_cast<size_t> (length), probe) };
+    input.left[overAt] = input.left[overAt + 1] = fromDb (ceilingDb + 1.0) * pi / 4.0;
+    ASSERT_LT (toDb (input.left[overAt]), ceilingDb);
+
+    auto limiter = makeLimiter (rate, ceilingDb);
+    const auto output = runLimiter (limiter, input);
+    const int delay = limiter.getDelay();
+    const int lookahead = limiter.getLookahead();
+
+    const Signal around (output.left.begin() + delay + static_cast<long> (overAt) - 200,
+                         output.left.begin() + delay + static_cast<long> (overAt) + 200);
+    const double outputPeakDb = toDb (truePeak (around));
+    std::printf ("isolated over: output true peak %.4f dB re ceiling\n", outputPeakDb - ceilingDb);
+    EXPECT_NEAR (outputPeakDb, ceilingDb, 0.02);
+
+    std::vector<double> gain;
+    for (size_t n = static_cast<size_t> (delay); n < output.right.size(); ++n)
+        gain.push_back (output.right[n] / probe);
+
+    const auto firstReduced = static_cast<long> (std::find_if (gain.begin(), gain.end(), [] (double g) { return g < 1.0; }) - gain.begin());
+    EXPECT_NEAR (static_cast<long> (overAt) - firstReduced, lookahead, 2) << "the fall starts one look-ahead early";
+
+    const double deepest = *std::min_element (gain.begin(), gain.end());
+    EXPECT_EQ (gain[overAt], deepest);
+    EXPECT_EQ (gain[overAt + 1], deepest);
+
+    // The held minimum ends with the peak and the averaging delays what follows by about half a
+    // look-ahead; 50 ms later the release has recovered all but 1 / e of the reduction.
+    const size_t releaseChecked = overAt + static_cast<size_t> (lookahead / 2 + 0.050 * rate);
+    EXPECT_NEAR ((1.0 - gain[releaseChecked]) / (1.0 - deepest), std::exp (-1.0), 0.05);
+
+    // Long after, the gain is exactly 1 again, not merely a hair short of it.
+    const size_t settled = static_cast<size_t> (rate);
+    EXPECT_TRUE (std::all_of (gain.begin() + static_cast<long> (settled), gain.end(), [] (double g) { return g == 1.0; }));
+}
+
+// The worst output true peak over both channels and three ceilings, in dB re ceiling, for the
+// material driven 12 dB over.
+double worstOverCeilingDb (const Material& material, double rate)
+{
+    constexpr double driveDb = 12.0;
+    const int length = static_cast<int> (0.1 * rate);
+
+    double worstDb = -100.0;
+    for (const double ceilingDb : { 0.0, -1.0, -6.0 })
+    {
+        const auto input = stereoMaterial (material, rate, length, fromDb (ceilingDb + driveDb));
+        auto limiter = makeLimiter (rate, ceilingDb);
+        const auto output = runLimiter (limiter, input);
+        for (const auto* channel : { &output.left, &output.right })
+            worstDb = std::max (worstDb, toDb (truePeak (*channel)) - ceilingDb);
+    }
+    std::printf ("%-6s at %5.0f Hz, 12 dB over: output true peak at most %+.4f dB re ceiling\n", material.name, rate, worstDb);
+    return worstDb;
+}
+
+TEST (TruePeakLimiter, LoudMaterialNeverPassesTheCeiling)
+{
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        for (const auto& material : loudMaterials)
+            EXPECT_LT (worstOverCeilingDb (material, rate), 0.1) << material.name << " at " << rate;
+
+        // Content within a few per cent of the Nyquist frequency is where the detector's
+        // interpolators roll off, so white noise gets a little further.
+        EXPECT_LT (worstOverCeilingDb ({ "white", whiteNoise }, rate), 0.2) << rate;
+    }
+}
+
+TEST (TruePeakLimiter, DeltaPassesTheDelayedInputWhateverItsLevel)
+{
+    constexpr double rate = 48000.0;
+    constexpr int length = 4800;
+    const auto input = stereoMaterial (loudMaterials[0], rate, length, fromDb (12.0));
+
+    auto limiter = makeLimiter (rate, 0.0);
+    const auto output = runLimiter (limiter, input, [] (size_t) { return true; });
+    EXPECT_EQ (firstDifference (output.left, delayed (input.left, limiter.getDelay())), -1);
+    EXPECT_EQ (firstDifference (output.right, delayed (input.right, limiter.getDelay())), -1);
+
+    // Switched on in the middle of a reduction, from that sample on.
+    constexpr size_t switchAt = length / 2;
+    limiter.reset();
+    const auto switched = runLimiter (limiter, input, [] (size_t n) { return n >= switchAt; });
+    const auto expected = delayed (input.left, limiter.getDelay());
+    EXPECT_NE (switched.left[switchAt - 1], expected[switchAt - 1]);
+    EXPECT_EQ (firstDifference (Signal (switched.left.begin() + static_cast<long> (switchAt), switched.left.end()),
+                                Signal (expected.begin() + static_cast<long> (switchAt), expected.end())),
+               -1);
+}
+
+TEST (TruePeakLimiter, FirstLoudSamplesAfterAQuietStretchAreCaught)
+{
+    constexpr double ceilingDb = -1.0;
+    for (const double rate : { 48000.0, 192000.0 })
+    {
+        // Half a second of quiet noise lets the limiter go idle; drums then hit 12 dB over.
+        const int quietLength = static_cast<int> (0.5 * rate);
+        const int loudLength = static_cast<int> (0.02 * rate);
+        Stereo input;
+        for (auto* channel : { &input.left, &input.right })
+        {
+            *channel = whiteNoise (rate, quietLength, channel == &input.left ? 0 : 1);
+            scale (*channel, fromDb (ceilingDb - 30.0));
+        }
+        auto hit = drums (rate, loudLength, 0);
+        scale (hit, fromDb (ceilingDb + 12.0));
+        input.left.insert (input.left.end(), hit.begin(), hit.end());
+        input.right.insert (input.right.end(), hit.begin(), hit.end());
+
+        auto limiter = makeLimiter (rate, ceilingDb);
+        const auto output = runLimiter (limiter, input);
+        const auto loudOut = static_cast<long> (quietLength) + limiter.getDelay();
+        const double peakDb = toDb (truePeak (Signal (output.left.begin() + loudOut, output.left.end())));
+        std::printf ("drum hit after quiet at %6.0f Hz: output true peak %+.4f dB re ceiling\n", rate, peakDb - ceilingDb);
+        EXPECT_LT (peakDb, ceilingDb + 0.1) << rate;
+    }
+}
