@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A narrow vertical true-peak meter, -60 to +6 dBFS, with its caption above and the held peak
+// printed below. It only paints what its owner gives it; rise, fall and hold timing are the owner's.
+class MeterBar : public juce::Component,
+                 public juce::SettableTooltipClient
+{
+public:
+    static constexpr float floorDb = -60.0f;
+    static constexpr float topDb = 6.0f;
+
+    explicit MeterBar (const char* caption);
+
+    void paint (juce::Graphics&) override;
+
+    // Where a level sits on the bar, 0 (bottom) to 1 (top).
+    static float fractionOf (float levelDb) noexcept;
+
+    const char* label;
+    float levelDb = -100.0f;
+    float holdDb = -100.0f;
+    float offsetDb = 0.0f; // added to both values for display (the output gain, say)
+    int holdTicks = 0;     // owned by whoever makes the hold fall
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterBar)
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "dsp/PeakHistory.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+// Where the wave view draws things: the plot with its decibel scale, the cut strip under it, and
+// the columns of history entries that the plot shows. Shared by the view's painting and its mouse.
+struct WaveGeometry
+{
+    static constexpr float plotLeft = 10.0f;
+    static constexpr float plotTop = 34.0f;
+    static constexpr float topDb = 6.0f;
+    static constexpr float bottomDb = -30.0f;
+    static constexpr float ceilingGrabDistance = 6.0f;
+
+    WaveGeometry (float viewWidth, float viewHeight) noexcept;
+
+    float plotRight() const noexcept { return plotLeft + plotWidth; }
+    float plotBottom() const noexcept { return plotTop + plotHeight; }
+
+    // y of a level in dBFS; levels outside the scale sit on its edges.
+    float yForDb (float levelDb) const noexcept;
+
+    // The level at y, the inverse of yForDb within the plot (needs a plot of some height).
+    float dbForY (float y) const noexcept;
+
+    // Whether a point is on the plot and close enough to the ceiling line to grab it.
+    bool hitsCeilingLine (juce::Point<float> position, float ceilingDb) const noexcept;
+
+    float plotWidth;
+    float plotHeight;
+    float stripTop;
+    float stripHeight;
+};
+
+// The extremes of the input and the output over a run of history entries, as magnitudes.
+struct ColumnPeaks
+{
+    float input = 0.0f;
+    float output = 0.0f;
+};
+
+// Level in dBFS of a magnitude, with silence floored at -180 dB.
+float decibelsOf (float magnitude) noexcept;
+
+// Peaks of `length` entries, starting `newestOffset` entries back from the newest one.
+ColumnPeaks peaksOf (const WaveHistory& history, int newestOffset, int length) noexcept;
+
+// How the history maps onto the plot's pixel columns for a time span.
+struct WaveColumns
+{
+    static constexpr int entriesPerSecond = 400; // one history entry every 2.5 ms
+
+    WaveColumns (const WaveHistory& history, int seconds, float plotWidth) noexcept;
+
+    // Peaks of column c; column 0 holds the newest entries.
+    ColumnPeaks peaks (int column) const noexcept { return peaksOf (history, column * step, step); }
+
+    const WaveHistory& history;
+    int step = 1;  // entries per column
+    int count = 0; // columns that hold entries
+};
