@@ -1,0 +1,226 @@
+// Paints every interface component at its size on the panel, in Spanish and in English, fed with
+// made-up measurements, and writes one PNG per component and language into a folder.
+//
+// Usage: VornSnapshots <output-folder> [scale]
+// No display is needed. The language is chosen for this process only: the settings file is not touched.
+
+#include "dsp/ParameterIds.h"
+#include "dsp/PluginProcessor.h"
+#include "state/Settings.h"
+#include "ui/CurveView.h"
+#include "ui/Knob.h"
+#include "ui/MeterBar.h"
+#include "ui/NumberFormat.h"
+#include "ui/Palette.h"
+#include "ui/VornLookAndFeel.h"
+#include "ui/WaveView.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+struct Snapshotter
+{
+    juce::File folder;
+    float scale;
+    juce::String language;
+    VornLookAndFeel lookAndFeel;
+
+    // Paints the component with its children over the colour the panel puts behind it.
+    void write (const juce::String& name, juce::Component& component, juce::Colour background)
+    {
+        component.setLookAndFeel (&lookAndFeel);
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (component.getWidth() * scale),
+                           juce::roundToInt (component.getHeight() * scale), true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.fillAll (background);
+            component.paintEntireComponent (g, false);
+        }
+        component.setLookAndFeel (nullptr);
+        writePng (name, image);
+    }
+
+    void writePng (const juce::String& name, const juce::Image& image) const
+    {
+        const auto file = folder.getChildFile (name + "-" + language + ".png");
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+            std::cerr << "could not write " << file.getFullPathName() << "\n";
+    }
+};
+
+void setParameter (VornAudioProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// Ten seconds of a drum-like signal: a bed around -14 dBFS and a hit every half second, some of
+// them over 0 dBFS, clipped at a ceiling of -1 dB.
+void fillHistory (WaveHistory& history)
+{
+    const float ceiling = std::pow (10.0f, -1.0f / 20.0f);
+    juce::Random random (7);
+    for (int i = 0; i < 4000; ++i)
+    {
+        const float sinceHit = static_cast<float> (i % 200);
+        const float hitLevel = 0.6f + 0.5f * static_cast<float> ((i / 200) % 5) / 4.0f;
+        const float input = 0.2f + 0.05f * random.nextFloat() + hitLevel * std::exp (-sinceHit / 18.0f);
+        const float output = juce::jmin (input, ceiling);
+        history.append ({ input, -0.9f * input, output, -0.9f * output });
+    }
+}
+
+void knobs (Snapshotter& shots, VornAudioProcessor& processor)
+{
+    Knob ceiling (processor, ParameterIds::ceiling, "TECHO", "CEILING", Palette::blue,
+                  [] (double v) { return formatNumber (v, 1, false) + " dBFS"; }, nullptr, nullptr);
+    ceiling.slider.getProperties().set (Knob::scaleProperty, true);
+    ceiling.setSize (104, 120);
+    shots.write ("knob-ceiling", ceiling, Palette::panel);
+
+    Knob softness (processor, ParameterIds::softness, "SUAVIDAD", "SOFTNESS", Palette::grey,
+                   [] (double v) { return formatNumber (v, 0, false) + " %"; }, nullptr, nullptr);
+    softness.setSize (84, 112);
+    shots.write ("knob-softness", softness, Palette::panel);
+    softness.dimmed = true;
+    shots.write ("knob-softness-dimmed", softness, Palette::panel);
+
+    Knob gain (processor, ParameterIds::gain, "GANANCIA", "GAIN", Palette::text,
+               [] (double v) { return formatNumber (v, 1, true) + " dB"; }, nullptr, nullptr);
+    gain.setSize (84, 112);
+    shots.write ("knob-gain", gain, Palette::panel);
+}
+
+void meters (Snapshotter& shots)
+{
+    MeterBar input ("IN");
+    input.setSize (32, 250);
+    input.levelDb = -9.0f;
+    input.holdDb = 2.4f;
+    shots.write ("meter-in", input, Palette::panel);
+
+    MeterBar output ("OUT");
+    output.setSize (32, 250);
+    output.levelDb = -3.2f;
+    output.holdDb = -1.0f;
+    shots.write ("meter-out", output, Palette::panel);
+
+    MeterBar silent ("OUT");
+    silent.setSize (32, 250);
+    shots.write ("meter-silent", silent, Palette::panel);
+}
+
+void curves (Snapshotter& shots, VornAudioProcessor& processor)
+{
+    CurveView view (processor);
+    view.setSize (150, 120);
+    view.inputPeak = 1.2f;
+    const char* const names[] = { "hard", "classic", "pro", "hybrid" };
+    for (int mode = hardMode; mode <= hybridMode; ++mode)
+    {
+        setParameter (processor, ParameterIds::mode, static_cast<float> (mode));
+        shots.write (juce::String ("curve-") + names[mode], view, Palette::panel);
+    }
+    setParameter (processor, ParameterIds::mode, 0.0f);
+}
+
+void wave (Snapshotter& shots, VornAudioProcessor& processor)
+{
+    auto history = std::make_unique<WaveHistory>();
+    fillHistory (*history);
+    WaveView view (processor, *history);
+    view.setSize (774, 316);
+    shots.write ("wave", view, Palette::background);
+
+    view.freezeButton.setToggleState (true, juce::dontSendNotification);
+    view.freezeButton.setState (juce::Button::buttonOver);
+    shots.write ("wave-frozen", view, Palette::background);
+}
+
+void buttons (Snapshotter& shots)
+{
+    juce::Component sheet;
+    sheet.setSize (420, 40);
+    juce::TextButton plain ("PRO"), lit ("CLASSIC"), hovered ("HYBRID"), defaultLit ("A"), undo, tips ("?");
+    setButtonAccent (lit, Palette::blue);
+    lit.setToggleState (true, juce::dontSendNotification);
+    hovered.setState (juce::Button::buttonOver);
+    defaultLit.setToggleState (true, juce::dontSendNotification);
+    setButtonAccent (tips, Palette::textDim);
+    tips.setToggleState (true, juce::dontSendNotification);
+    undo.setButtonText (juce::String::fromUTF8 ("↶"));
+
+    int x = 8;
+    for (auto* button : { &plain, &lit, &hovered, &defaultLit, &undo, &tips })
+    {
+        const int width = button->getButtonText().length() > 1 ? 62 : 24;
+        button->setBounds (x, 9, width, 22);
+        sheet.addAndMakeVisible (*button);
+        x += width + 8;
+    }
+    shots.write ("buttons", sheet, Palette::panel);
+}
+
+void tooltip (Snapshotter& shots)
+{
+    const auto text = juce::String::fromUTF8 (shots.language == "en"
+        ? "How far the signal goes: anything above is clipped. Lowering it only lowers the ceiling (it does not raise the level).\nDrag · Shift + drag = fine · wheel = one step · double-click = type the value"
+        : "Hasta dónde llega la señal: lo que pasa de aquí se recorta. Bajarlo solo baja el techo (no sube el volumen).\nArrastrar · Shift + arrastrar = fino · rueda = un paso · doble clic = escribir el valor");
+    const auto bounds = shots.lookAndFeel.getTooltipBounds (text, {}, { 0, 0, 900, 520 });
+
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (bounds.getWidth() * shots.scale),
+                       juce::roundToInt (bounds.getHeight() * shots.scale), true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (shots.scale));
+        shots.lookAndFeel.drawTooltip (g, text, bounds.getWidth(), bounds.getHeight());
+    }
+    shots.writePng ("tooltip", image);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: VornSnapshots <output-folder> [scale]\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    if (! folder.createDirectory())
+    {
+        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+    const float scale = argc > 2 ? juce::jlimit (0.25f, 8.0f, juce::String (argv[2]).getFloatValue()) : 1.0f;
+
+    for (const auto* language : { "es", "en" })
+    {
+        Settings::languageCache = juce::String (language) == "en" ? 1 : 0;
+
+        Snapshotter shots { folder, scale, language, {} };
+        VornAudioProcessor processor;
+        setParameter (processor, ParameterIds::ceiling, -1.0f);
+        setParameter (processor, ParameterIds::softness, 35.0f);
+        setParameter (processor, ParameterIds::gain, -2.5f);
+
+        knobs (shots, processor);
+        meters (shots);
+        curves (shots, processor);
+        wave (shots, processor);
+        buttons (shots);
+        tooltip (shots);
+    }
+
+    std::cout << "snapshots written to " << folder.getFullPathName() << "\n";
+    return 0;
+}
