@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 // Sets an environment variable (or removes it, given nullopt) for the life of the object.
@@ -42,11 +43,8 @@ private:
 class TemporaryHome
 {
 public:
-    TemporaryHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vorn-home", {}, false)),
-          home ("HOME", folder.getFullPathName().toStdString())
+    TemporaryHome() : folder (createUniqueFolder()), home ("HOME", folder.getFullPathName().toStdString())
     {
-        folder.createDirectory();
         resetSettingsCaches();
     }
 
@@ -65,6 +63,16 @@ public:
     }
 
 private:
+    // Created atomically: CTest runs tests in parallel processes, which must never share a home.
+    static juce::File createUniqueFolder()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("vorn-home-XXXXXX").getFullPathName().toStdString();
+        if (::mkdtemp (pattern.data()) == nullptr)
+            throw std::runtime_error ("cannot create a temporary home folder");
+        return juce::File (pattern);
+    }
+
     juce::File folder;
     ScopedEnvironmentVariable home;
 };
