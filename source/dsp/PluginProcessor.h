@@ -4,6 +4,7 @@
 #include "dsp/PeakHistory.h"
 #include "dsp/TruePeakDetector.h"
 #include "dsp/TruePeakLimiter.h"
+#include "state/DeferredCall.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -61,9 +62,13 @@ public:
     juce::AbstractFifo historyFifo { historySlots };
     std::array<PeakHistoryEntry, historySlots> history {};
 
-    // A/B comparison slots.
+    // A/B comparison slots (message thread).
     std::array<juce::ValueTree, 2> abSnapshots;
     int activeSnapshot = 0;
+
+    // Any slot above 0 is B, anything else A. Stores the setting in use in its slot, brings the
+    // other one back (or keeps the current one on a first visit) and clears the undo history.
+    void selectSnapshot (int slot);
 
     static constexpr float silenceDb = -100.0f;
 
@@ -84,6 +89,7 @@ private:
     void configureCurve (ClipEngine& target) noexcept;
     void feedMeters (const double* dry, const double* processed, int numChannels) noexcept;
     void publishMeters (float inPeak, float outPeak, double ceilingDb) noexcept;
+    void applyPendingRestoreReset();
 
     std::atomic<float>* ceilingParam = nullptr;
     std::atomic<float>* modeParam = nullptr;
@@ -124,6 +130,11 @@ private:
     PeakHistoryEntry historyAccumulator {};
     int samplesPerEntry = 120;
     int historyCounter = 0;
+
+    // A state restore asks the message thread to forget the A/B snapshots and the undo history.
+    juce::CriticalSection snapshotLock;
+    bool restoreResetPending = false; // guarded by snapshotLock
+    DeferredCall restoreReset { [this] { applyPendingRestoreReset(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornAudioProcessor)
 };

@@ -22,11 +22,11 @@ std::unique_ptr<juce::PropertiesFile> openSettings()
 
 juce::String localeLanguageCode()
 {
-    // POSIX precedence: the first of these that is set and not empty names the locale.
+    // POSIX precedence: the first of these that is set and not empty names the locale, written
+    // language[_territory][.codeset][@modifier].
     for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" })
         if (const char* value = std::getenv (name); value != nullptr && *value != 0)
-            return juce::String (juce::CharPointer_UTF8 (value)).upToFirstOccurrenceOf ("_", false, false)
-                                                                   .upToFirstOccurrenceOf (".", false, false);
+            return juce::String (juce::CharPointer_UTF8 (value)).initialSectionNotContaining ("_.@");
     return {};
 }
 
@@ -37,9 +37,11 @@ int defaultLanguageFor (const juce::String& languageCode)
 
 void writeSetting (std::atomic<int>& cache, const char* key, int value)
 {
-    cache.exchange (value);
+    // The caches only ever hold 0 or 1: any non-zero value means "on", as it does when read back.
+    const int flag = value != 0 ? 1 : 0;
+    cache.exchange (flag);
     auto settings = openSettings();
-    settings->setValue (key, value);
+    settings->setValue (key, flag);
     settings->saveIfNeeded();
 }
 

@@ -1,10 +1,14 @@
-// The state blob kept in the host's project.
+// The state blob kept in the host's project: the parameter tree in JUCE's XML container.
 
 #include "dsp/PluginProcessor.h"
 
+#include "state/StateTree.h"
+
 void VornAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = parameters.copyState();
+    // copyState flushes pending values under the parameter state's lock and returns a deep copy,
+    // so stamping the version here leaves the live tree alone.
+    const auto state = migrateState (parameters.copyState());
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -12,6 +16,28 @@ void VornAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void VornAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml != nullptr && xml->hasTagName (parameters.state.getType()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    if (xml == nullptr)
+        return;
+
+    auto restored = StateTree::fromXml (*xml);
+    if (! restored.isValid())
+        return;
+
+    restored = keepMissingParameters (sanitiseParameterValues (migrateState (restored), getParameters()),
+                                      getParameters());
+
+    {
+        // Held so that an A/B switch on the message thread cannot interleave with the restore
+        // and bring back a setting from before it.
+        const juce::ScopedLock lock (snapshotLock);
+        parameters.replaceState (restored);
+        restoreResetPending = true;
+    }
+
+    // The snapshots and the undo history are the message thread's: hosts that restore from
+    // another thread leave the reset to it.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        applyPendingRestoreReset();
+    else
+        restoreReset.trigger();
 }

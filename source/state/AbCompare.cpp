@@ -1,0 +1,35 @@
+// A/B comparison: two complete settings in the processor, switched on the message thread.
+
+#include "dsp/PluginProcessor.h"
+
+void VornAudioProcessor::selectSnapshot (int slot)
+{
+    const juce::ScopedLock lock (snapshotLock);
+    applyPendingRestoreReset();
+
+    const int target = slot > 0 ? 1 : 0;
+    if (target == activeSnapshot)
+        return;
+
+    abSnapshots[static_cast<size_t> (activeSnapshot)] = parameters.copyState();
+
+    // A slot visited for the first time simply carries on with the setting in use.
+    if (const auto& stored = abSnapshots[static_cast<size_t> (target)]; stored.isValid())
+        parameters.replaceState (stored.createCopy());
+
+    activeSnapshot = target;
+    undoManager.clearUndoHistory();
+}
+
+void VornAudioProcessor::applyPendingRestoreReset()
+{
+    const juce::ScopedLock lock (snapshotLock);
+    if (! restoreResetPending)
+        return;
+
+    restoreResetPending = false;
+    for (auto& snapshot : abSnapshots)
+        snapshot = {};
+    activeSnapshot = 0;
+    undoManager.clearUndoHistory();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <utility>
+#include <vector>
+
+class VornAudioProcessor;
+
+// A preset compiled into the plug-in: a few values on top of the defaults.
+struct FactoryPreset
+{
+    const char* spanishName; // UTF-8; also the name stored as the preset name
+    const char* englishName;
+    std::vector<std::pair<juce::String, float>> values; // parameter ID, value in its own units
+};
+
+// In menu order; built once and never changed.
+const std::vector<FactoryPreset>& factoryPresets();
+
+// Every parameter that presets set goes back to its default, the host hearing of each change.
+void resetParametersToDefaults (const juce::Array<juce::AudioProcessorParameter*>& parameters);
+
+// Defaults everywhere and no preset name; one undo step.
+void applyInit (VornAudioProcessor& processor);
+
+// The preset at the index (clamped to the table); one undo step. The preset name is stored in
+// Spanish whatever the interface language, so a saved setting reads the same in both.
+void applyFactoryPreset (VornAudioProcessor& processor, int index);

@@ -1,0 +1,129 @@
+#include "state/PresetFiles.h"
+
+#include "dsp/PluginProcessor.h"
+#include "state/PresetScope.h"
+#include "state/StateTree.h"
+
+namespace
+{
+const juce::Identifier idAttribute { "id" };
+const juce::Identifier valueAttribute { "value" };
+
+struct PresetFileOrder
+{
+    static int compareElements (const juce::File& a, const juce::File& b)
+    {
+        return a.getFullPathName().compareIgnoreCase (b.getFullPathName());
+    }
+};
+
+// The file's text, parsed without a source for external entities: a preset never needs one, and
+// following them would let a shared preset file make the plug-in read any other file (or a device
+// that never ends).
+juce::ValueTree readPresetTree (const juce::File& file)
+{
+    const auto xml = juce::XmlDocument (file.loadFileAsString()).getDocumentElement();
+    return xml != nullptr ? StateTree::fromXml (*xml) : juce::ValueTree();
+}
+// Writes the text through a temporary file that replaces the target only once every byte of it
+// is on disk, so a failed save never leaves a damaged preset behind. The size is checked because
+// the stream does not report a write that the system cut short (a full disk, a file size limit).
+bool replaceWholeFile (const juce::File& file, const juce::String& text)
+{
+    const auto size = text.getNumBytesAsUTF8();
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk() || ! out.write (text.toRawUTF8(), size))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.getFile().getSize() == static_cast<juce::int64> (size)
+        && temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+namespace PresetFiles
+{
+juce::File presetsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Quorvendelle")
+        .getChildFile ("Vorn")
+        .getChildFile ("Presets");
+}
+
+juce::Array<juce::File> listUserPresets()
+{
+    auto files = presetsFolder().findChildFiles (juce::File::findFiles, false, wildcard,
+                                                 juce::File::FollowSymlinks::yes);
+    PresetFileOrder order;
+    files.sort (order);
+    return files;
+}
+
+juce::File proposedPresetFile (const VornAudioProcessor& processor)
+{
+    const auto name = currentPresetName (processor);
+    return presetsFolder().getChildFile ((name.isNotEmpty() ? name : juce::String (fallbackName)) + extension);
+}
+
+juce::File presetFileFor (const juce::File& chosen)
+{
+    // Compared exactly, not ignoring case: the listing matches the extension case-sensitively on
+    // Linux, and a file saved as "Mix.VNPRESET" would never be offered again.
+    return chosen.getFileExtension() == extension ? chosen : chosen.withFileExtension (extension);
+}
+} // namespace PresetFiles
+
+juce::String currentPresetName (const VornAudioProcessor& processor)
+{
+    return StateTree::presetName (processor.parameters.state);
+}
+
+bool saveUserPreset (VornAudioProcessor& processor, const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return false;
+
+    const auto file = PresetFiles::presetFileFor (chosen);
+    const auto name = file.getFileNameWithoutExtension();
+
+    auto state = migrateState (processor.parameters.copyState());
+    StateTree::setPresetName (state, name);
+    const auto xml = state.createXml();
+
+    // The default text format: XML declaration, lines wrapped at 60 columns, CRLF line ends.
+    file.getParentDirectory().createDirectory();
+    if (xml == nullptr || ! replaceWholeFile (file, xml->toString()))
+        return false;
+
+    StateTree::setPresetName (processor.parameters.state, name);
+    return true;
+}
+
+void loadUserPreset (VornAudioProcessor& processor, const juce::File& file)
+{
+    auto tree = readPresetTree (file);
+    if (! tree.isValid())
+        return;
+
+    tree = sanitiseParameterValues (migrateState (tree), processor.getParameters());
+
+    PresetScope::beginPresetStep (processor);
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = PresetScope::presetParameter (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        const auto child = tree.getChildWithProperty (idAttribute, ranged->getParameterID());
+        ranged->setValueNotifyingHost (child.isValid()
+                                           ? ranged->convertTo0to1 (static_cast<float> (child.getProperty (valueAttribute)))
+                                           : ranged->getDefaultValue());
+    }
+
+    StateTree::setPresetName (processor.parameters.state, file.getFileNameWithoutExtension());
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class VornAudioProcessor;
+
+// User presets: one XML file per preset in the presets folder, named after the preset.
+namespace PresetFiles
+{
+inline constexpr const char* extension = ".vnpreset";
+inline constexpr const char* wildcard = "*.vnpreset";
+inline constexpr const char* fallbackName = "Preset";
+
+// Documents/Quorvendelle/Vorn/Presets. Nothing here creates it except a save.
+juce::File presetsFolder();
+
+// The preset files of the presets folder, ordered by path with letters compared in upper case
+// (a path that is the start of another comes first). A missing folder lists as empty.
+juce::Array<juce::File> listUserPresets();
+
+// The file the save dialog proposes: the current preset's name, or "Preset".
+juce::File proposedPresetFile (const VornAudioProcessor& processor);
+
+// The file a dialog result is written to: the result itself when it already ends in our
+// extension, else the result with its last dot-suffix replaced by it (or the extension added).
+juce::File presetFileFor (const juce::File& chosen);
+} // namespace PresetFiles
+
+// The live tree's preset name: "" after Init or in a fresh instance.
+juce::String currentPresetName (const VornAudioProcessor& processor);
+
+// Writes the current setting to the file for the dialog's result and, only when the whole file was
+// written, takes its name as the preset name. An empty result (a cancelled dialog) does nothing.
+// Returns whether a file was written; a failure leaves any older file of that name as it was.
+bool saveUserPreset (VornAudioProcessor& processor, const juce::File& chosen);
+
+// Loads a preset file as one undo step: parameters the file lacks go to their defaults, "bypass"
+// and "delta" are left alone, and the preset takes the file's name. A missing, unreadable or
+// foreign file changes nothing.
+void loadUserPreset (VornAudioProcessor& processor, const juce::File& file);

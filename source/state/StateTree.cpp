@@ -1,0 +1,81 @@
+#include "state/StateTree.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier parameterType { "PARAM" };
+const juce::Identifier idAttribute { "id" };
+const juce::Identifier valueAttribute { "value" };
+} // namespace
+
+namespace StateTree
+{
+juce::ValueTree fromXml (const juce::XmlElement& xml)
+{
+    if (! xml.getTagName().equalsIgnoreCase (type))
+        return {};
+
+    auto tree = juce::ValueTree::fromXml (xml);
+    if (tree.hasType (type))
+        return tree;
+
+    juce::ValueTree renamed (type);
+    renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
+    return renamed;
+}
+
+juce::String presetName (const juce::ValueTree& tree)
+{
+    return tree.getProperty (presetNameProperty).toString();
+}
+
+void setPresetName (juce::ValueTree tree, const juce::String& name)
+{
+    tree.setProperty (presetNameProperty, name, nullptr);
+}
+} // namespace StateTree
+
+juce::ValueTree migrateState (juce::ValueTree state)
+{
+    state.setProperty (StateTree::versionProperty, StateTree::currentVersion, nullptr);
+    return state;
+}
+
+juce::ValueTree sanitiseParameterValues (juce::ValueTree state,
+                                         const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    for (auto* parameter : parameters)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        auto child = state.getChildWithProperty (idAttribute, ranged->getParameterID());
+        if (! child.isValid())
+            continue;
+
+        if (! std::isfinite (static_cast<double> (child.getProperty (valueAttribute))))
+            child.setProperty (valueAttribute,
+                               static_cast<double> (ranged->convertFrom0to1 (ranged->getDefaultValue())),
+                               nullptr);
+    }
+    return state;
+}
+
+juce::ValueTree keepMissingParameters (juce::ValueTree state,
+                                       const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    for (auto* parameter : parameters)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr || state.getChildWithProperty (idAttribute, ranged->getParameterID()).isValid())
+            continue;
+
+        juce::ValueTree child (parameterType);
+        child.setProperty (idAttribute, ranged->getParameterID(), nullptr);
+        child.setProperty (valueAttribute, static_cast<double> (ranged->convertFrom0to1 (ranged->getValue())), nullptr);
+        state.appendChild (child, nullptr);
+    }
+    return state;
+}
