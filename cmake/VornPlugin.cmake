@@ -51,12 +51,12 @@ target_compile_definitions(Vorn PUBLIC
     # Debian's JUCE ignores the LV2URI argument and falls back to the product name.
     "JucePlugin_LV2URI=\"${VORN_LV2_URI}\"")
 
-if(EXISTS "${PROJECT_SOURCE_DIR}/resources")
-    file(GLOB vorn_resources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/*.svg")
-    if(vorn_resources)
-        juce_add_binary_data(VornBinaryData SOURCES ${vorn_resources})
-        target_link_libraries(Vorn PRIVATE VornBinaryData)
-    endif()
+# The emblems, as the BinaryData namespace. Public: the tests look the resources up too.
+file(GLOB vorn_resources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/*.svg")
+if(vorn_resources)
+    include(cmake/EmbedResources.cmake)
+    vorn_add_binary_data(VornBinaryData SOURCES ${vorn_resources})
+    target_link_libraries(Vorn PUBLIC VornBinaryData)
 endif()
 
 target_link_libraries(Vorn

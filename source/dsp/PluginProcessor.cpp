@@ -1,6 +1,7 @@
 #include "dsp/PluginProcessor.h"
 
 #include "dsp/ParameterIds.h"
+#include "ui/PluginEditor.h"
 
 VornAudioProcessor::VornAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -57,5 +58,5 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 
 juce::AudioProcessorEditor* VornAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VornAudioProcessorEditor (*this);
 }

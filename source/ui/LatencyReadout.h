@@ -1,0 +1,7 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The latency in milliseconds with one decimal, such as "1.5 ms". Before the host has given a
+// sample rate (0) the latency is shown against 48 kHz, the rate the processor assumes until then.
+juce::String latencyText (int latencySamples, double sampleRate);

@@ -1,0 +1,31 @@
+#include "ui/PluginEditor.h"
+
+#include "dsp/PluginProcessor.h"
+
+VornAudioProcessorEditor::VornAudioProcessorEditor (VornAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processorRef (p),
+      content (p)
+{
+    processorRef.editorOpen = true;
+    addAndMakeVisible (content);
+
+    setResizable (true, true);
+    getConstrainer()->setFixedAspectRatio (aspectRatio);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    setSize (PanelLayout::width, PanelLayout::height);
+}
+
+VornAudioProcessorEditor::~VornAudioProcessorEditor()
+{
+    // First of all: the audio thread stops preparing display data before any of the panel goes.
+    processorRef.editorOpen = false;
+}
+
+void VornAudioProcessorEditor::resized()
+{
+    // The height follows the width through the fixed aspect ratio.
+    const float scale = static_cast<float> (getWidth()) / static_cast<float> (PanelLayout::width);
+    content.setTransform (juce::AffineTransform::scale (scale));
+    content.setBounds (0, 0, PanelLayout::width, PanelLayout::height);
+}

@@ -1,0 +1,63 @@
+#include "ui/QualityMenu.h"
+
+#include "dsp/ParameterIds.h"
+#include "dsp/PluginProcessor.h"
+#include "ui/BilingualText.h"
+#include "ui/ParameterGesture.h"
+
+namespace
+{
+constexpr int phaseChoices = 2;
+constexpr int renderChoices = maxQualityIndex + 2; // "same as playback", then every factor
+
+constexpr BilingualText renderTitle { "RENDER", "RENDER" };
+constexpr BilingualText sameAsPlayback { "IGUAL", "SAME" };
+constexpr BilingualText phaseTitle { "FASE", "PHASE" };
+constexpr BilingualText phaseNames[phaseChoices] {
+    { "LINEAL", "LINEAR" },
+    { "MÍNIMA (menos latencia)", "MINIMUM (less latency)" },
+};
+
+bool inRange (int itemId, int base, int choices) noexcept
+{
+    return itemId >= base && itemId < base + choices;
+}
+} // namespace
+
+juce::PopupMenu QualityMenu::build (const VornAudioProcessor& processor)
+{
+    const auto& parameters = processor.parameters;
+    const int quality = parameterIndex (parameters, ParameterIds::quality);
+    const int renderQuality = parameterIndex (parameters, ParameterIds::renderQuality);
+    const int phase = parameterIndex (parameters, ParameterIds::phase);
+
+    juce::PopupMenu menu;
+    for (int i = 0; i <= maxQualityIndex; ++i)
+        menu.addItem (qualityBase + i, qualityNames()[i], true, i == quality);
+
+    menu.addSeparator();
+
+    juce::PopupMenu render;
+    render.addItem (renderQualityBase, sameAsPlayback.current(), true, renderQuality == 0);
+    for (int i = 0; i <= maxQualityIndex; ++i)
+        render.addItem (renderQualityBase + 1 + i, qualityNames()[i], true, renderQuality == i + 1);
+    menu.addSubMenu (renderTitle.current(), render);
+
+    juce::PopupMenu phaseMenu;
+    for (int i = 0; i < phaseChoices; ++i)
+        phaseMenu.addItem (phaseBase + i, phaseNames[i].current(), true, phase == i);
+    menu.addSubMenu (phaseTitle.current(), phaseMenu);
+
+    return menu;
+}
+
+void QualityMenu::apply (VornAudioProcessor& processor, int itemId)
+{
+    auto& parameters = processor.parameters;
+    if (inRange (itemId, qualityBase, maxQualityIndex + 1))
+        setParameterAsGesture (parameters, ParameterIds::quality, static_cast<float> (itemId - qualityBase));
+    else if (inRange (itemId, renderQualityBase, renderChoices))
+        setParameterAsGesture (parameters, ParameterIds::renderQuality, static_cast<float> (itemId - renderQualityBase));
+    else if (inRange (itemId, phaseBase, phaseChoices))
+        setParameterAsGesture (parameters, ParameterIds::phase, static_cast<float> (itemId - phaseBase));
+}
