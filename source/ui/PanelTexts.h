@@ -80,4 +80,6 @@ inline constexpr const char* title = "VORN";
 inline constexpr const char* subtitle = "CLIPPER";
 inline constexpr const char* undoFace = "↶";
 inline constexpr const char* redoFace = "↷";
+inline constexpr const char* noPresetFace = "PRESETS"; // the preset button after Init
+inline constexpr BilingualText savePresetTitle { "Guardar preset", "Save preset" };
 } // namespace PanelTexts

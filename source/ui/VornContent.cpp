@@ -91,8 +91,11 @@ void VornContent::buildButtons()
     languageButton.setTooltip (PanelTexts::languageHint.hint());
     languageButton.onClick = [this] { switchLanguage(); };
     presetButton.setTooltip (PanelTexts::presetHint.hint());
+    presetButton.onClick = [this] { showPresetMenu(); };
     aButton.setTooltip (PanelTexts::aHint.hint());
+    aButton.onClick = [this] { selectSetting (0); };
     bButton.setTooltip (PanelTexts::bHint.hint());
+    bButton.onClick = [this] { selectSetting (1); };
     undoButton.setTooltip (PanelTexts::undoHint.hint());
     undoButton.onClick = [this] { processor.undoManager.undo(); };
     redoButton.setTooltip (PanelTexts::redoHint.hint());

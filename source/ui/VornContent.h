@@ -52,6 +52,10 @@ public:
     void showQualityMenu();
     void handleQualityChoice (int itemId);
 
+    // The preset menu lists the user's files as they are when it opens; a choice refers to that list.
+    void showPresetMenu();
+    void handlePresetChoice (int itemId, const juce::Array<juce::File>& userPresets);
+
 private:
     VornAudioProcessor& processor;
 
@@ -76,6 +80,9 @@ public:
 private:
     void buildButtons();
     void selectMode (int mode);
+    void selectSetting (int slot);
+    void beginPresetSave();
+    void openPresetsFolder();
     void switchLanguage();
     void switchTips();
     void openAboutBox();

@@ -8,7 +8,9 @@
 #include "dsp/PluginProcessor.h"
 #include "ui/MeterBallistics.h"
 #include "ui/PanelLayout.h"
+#include "ui/PanelTexts.h"
 #include "ui/ParameterGesture.h"
+#include "state/PresetFiles.h"
 
 #include <algorithm>
 
@@ -98,6 +100,8 @@ void VornContent::refreshParameterControls()
 
 void VornContent::refreshStateControls()
 {
+    const auto presetName = currentPresetName (processor);
+    presetButton.setButtonText (presetName.isNotEmpty() ? presetName : juce::String (PanelTexts::noPresetFace));
     aButton.setToggleState (processor.activeSnapshot == 0, juce::dontSendNotification);
     bButton.setToggleState (processor.activeSnapshot == 1, juce::dontSendNotification);
     undoButton.setEnabled (processor.undoManager.canUndo());

@@ -1,0 +1,75 @@
+// The panel's preset and A/B controls: the preset menu and what its choices do, the save dialog,
+// and the switch between the two settings.
+
+#include "ui/VornContent.h"
+
+#include "dsp/PluginProcessor.h"
+#include "state/FactoryPresets.h"
+#include "state/PresetFiles.h"
+#include "ui/PanelTexts.h"
+#include "ui/PresetMenu.h"
+
+void VornContent::showPresetMenu()
+{
+    const auto userPresets = PresetFiles::listUserPresets();
+    PresetMenu::build (userPresets).showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&presetButton),
+        [safeThis = juce::Component::SafePointer<VornContent> (this), userPresets] (int itemId)
+        {
+            // The host may have closed the editor while the menu was open.
+            if (safeThis != nullptr)
+                safeThis->handlePresetChoice (itemId, userPresets);
+        });
+}
+
+void VornContent::handlePresetChoice (int itemId, const juce::Array<juce::File>& userPresets)
+{
+    const int factoryCount = static_cast<int> (factoryPresets().size());
+
+    if (itemId == PresetMenu::initId)
+        applyInit (processor);
+    else if (itemId >= PresetMenu::factoryBase && itemId < PresetMenu::factoryBase + factoryCount)
+        applyFactoryPreset (processor, itemId - PresetMenu::factoryBase);
+    else if (itemId >= PresetMenu::userBase && itemId < PresetMenu::userBase + userPresets.size())
+        loadUserPreset (processor, userPresets[itemId - PresetMenu::userBase]);
+    else if (itemId == PresetMenu::saveId)
+        beginPresetSave();
+    else if (itemId == PresetMenu::openFolderId)
+        openPresetsFolder();
+
+    refreshParameterControls();
+    refreshStateControls();
+}
+
+void VornContent::beginPresetSave()
+{
+    PresetFiles::presetsFolder().createDirectory();
+
+    // Replacing the chooser closes any dialog still open from an earlier save.
+    presetChooser = std::make_unique<juce::FileChooser> (PanelTexts::savePresetTitle.current(),
+                                                         PresetFiles::proposedPresetFile (processor),
+                                                         PresetFiles::wildcard, true);
+    presetChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                    | juce::FileBrowserComponent::warnAboutOverwriting,
+                                [safeThis = juce::Component::SafePointer<VornContent> (this)] (const juce::FileChooser& chooser)
+                                {
+                                    if (safeThis == nullptr)
+                                        return;
+                                    saveUserPreset (safeThis->processor, chooser.getResult());
+                                    safeThis->refreshStateControls();
+                                });
+}
+
+void VornContent::openPresetsFolder()
+{
+    const auto folder = PresetFiles::presetsFolder();
+    folder.createDirectory();
+    folder.startAsProcess();
+}
+
+void VornContent::selectSetting (int slot)
+{
+    processor.selectSnapshot (slot);
+    refreshStateControls();
+    repaint();
+}
