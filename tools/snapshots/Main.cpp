@@ -1,5 +1,6 @@
 // Paints every interface component at its size on the panel, in Spanish and in English, fed with
-// made-up measurements, and writes one PNG per component and language into a folder.
+// made-up measurements, and writes one PNG per component and language into a folder. The whole editor
+// is painted too, at its smallest, design and largest sizes (the scale argument does not apply to it).
 //
 // Usage: VornSnapshots <output-folder> [scale]
 // No display is needed. The language is chosen for this process only: the settings file is not touched.
@@ -12,6 +13,8 @@
 #include "ui/MeterBar.h"
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
+#include "ui/PluginEditor.h"
+#include "ui/VornContent.h"
 #include "ui/VornLookAndFeel.h"
 #include "ui/WaveView.h"
 
@@ -75,6 +78,42 @@ void fillHistory (WaveHistory& history)
         const float output = juce::jmin (input, ceiling);
         history.append ({ input, -0.9f * input, output, -0.9f * output });
     }
+}
+
+// The same history as the audio thread would queue it, with meter readings and an over-the-ceiling
+// event, for the editor's refresh to take in.
+void feedProcessor (VornAudioProcessor& processor)
+{
+    WaveHistory history;
+    fillHistory (history);
+    for (int i = 0; i < history.count; ++i)
+        if (const auto slot = processor.historyFifo.write (1); slot.blockSize1 > 0)
+            processor.history[static_cast<size_t> (slot.startIndex1)] = history.nthOldest (i);
+
+    processor.inputPeakDb = 2.4f;
+    processor.outputPeakDb = -1.0f;
+    processor.overCeiling = true;
+}
+
+// The editor window at 0.75, 1 and 2 times the design size, after one refresh tick.
+void editor (Snapshotter& shots, VornAudioProcessor& processor)
+{
+    feedProcessor (processor);
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+    if (auto* content = dynamic_cast<VornContent*> (window->getChildComponent (0)))
+        content->timerCallback();
+
+    for (const auto percent : { 75, 100, 200 })
+    {
+        window->setSize (PanelLayout::width * percent / 100, PanelLayout::height * percent / 100);
+        juce::Image image (juce::Image::ARGB, window->getWidth(), window->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            window->paintEntireComponent (g, false);
+        }
+        shots.writePng ("editor-" + juce::String (percent), image);
+    }
+    processor.editorBeingDeleted (window.get());
 }
 
 void knobs (Snapshotter& shots, VornAudioProcessor& processor)
@@ -206,6 +245,7 @@ int main (int argc, char** argv)
     for (const auto* language : { "es", "en" })
     {
         Settings::languageCache = juce::String (language) == "en" ? 1 : 0;
+        Settings::tipsCache = 1;
 
         Snapshotter shots { folder, scale, language, {} };
         VornAudioProcessor processor;
@@ -219,6 +259,7 @@ int main (int argc, char** argv)
         wave (shots, processor);
         buttons (shots);
         tooltip (shots);
+        editor (shots, processor);
     }
 
     std::cout << "snapshots written to " << folder.getFullPathName() << "\n";
