@@ -1,0 +1,157 @@
+#include "support/PanelFixture.h"
+#include "support/Pixels.h"
+#include "support/ScopedLanguage.h"
+#include "ui/Fonts.h"
+#include "ui/LatencyReadout.h"
+#include "ui/Palette.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using PanelFace = PanelFixture;
+
+// Text pixels: antialiased glyphs are mostly blends, but their strokes hold the exact colour.
+int pixelsOf (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    return Pixels::countNear (image, area, colour, 3);
+}
+} // namespace
+
+TEST_F (PanelFace, PlacesEveryChildAtItsFixedPlace)
+{
+    struct Place
+    {
+        juce::Component* child;
+        juce::Rectangle<int> bounds;
+    };
+    const Place places[] {
+        { &panel->tipsButton, { 862, 14, 24, 22 } },
+        { &panel->languageButton, { 822, 14, 36, 22 } },
+        { &panel->qualityButton, { 700, 14, 46, 22 } },
+        { &panel->presetButton, { 236, 14, 150, 22 } },
+        { &panel->aButton, { 392, 14, 24, 22 } },
+        { &panel->bButton, { 418, 14, 24, 22 } },
+        { &panel->undoButton, { 450, 14, 22, 22 } },
+        { &panel->redoButton, { 474, 14, 22, 22 } },
+        { &panel->waveView, { 14, 52, 774, 316 } },
+        { &panel->inputMeter, { 806, 60, 32, 250 } },
+        { &panel->outputMeter, { 844, 60, 32, 250 } },
+        { &panel->ceilingKnob, { 24, 382, 104, 120 } },
+        { &panel->modeButtons[0], { 142, 410, 62, 24 } },
+        { &panel->modeButtons[1], { 206, 410, 62, 24 } },
+        { &panel->modeButtons[2], { 270, 410, 62, 24 } },
+        { &panel->modeButtons[3], { 334, 410, 62, 24 } },
+        { &panel->curveView, { 28, 86, 150, 120 } },
+        { &panel->softnessKnob, { 430, 386, 84, 112 } },
+        { &panel->gainKnob, { 540, 386, 84, 112 } },
+        { &panel->deltaButton, { 790, 422, 80, 26 } },
+    };
+
+    for (const auto& place : places)
+    {
+        EXPECT_EQ (place.child->getParentComponent(), panel.get());
+        EXPECT_TRUE (place.child->isVisible());
+        EXPECT_EQ (place.child->getBounds(), place.bounds) << place.child->getBounds().toString();
+    }
+
+    // Apart from those only the tooltip window lives on the panel.
+    const int tooltipWindows = panel->tooltipWindow != nullptr ? 1 : 0;
+    EXPECT_EQ (panel->getNumChildComponents(), static_cast<int> (std::size (places)) + tooltipWindows);
+}
+
+TEST_F (PanelFace, TheCurveViewLiesAboveTheWaveView)
+{
+    EXPECT_GT (panel->getIndexOfChildComponent (&panel->curveView), panel->getIndexOfChildComponent (&panel->waveView));
+    EXPECT_EQ (panel->getComponentAt (100, 150), &panel->curveView);
+}
+
+TEST_F (PanelFace, ShowsTitleCaptionsAndReadoutInTheirPlacesAndColours)
+{
+    processor.setLatencySamples (72);
+    for (const bool english : { false, true })
+    {
+        ScopedLanguage language (english);
+        const auto image = Pixels::paint (*panel, Palette::background, false);
+
+        EXPECT_TRUE (Pixels::near (image.getPixelAt (3, 3), Palette::background));
+        EXPECT_GT (pixelsOf (image, { 52, 8, 100, 34 }, Palette::text), 40) << "the title";
+        EXPECT_GT (pixelsOf (image, { 130, 8, 100, 34 }, Palette::textDim), 10) << "the subtitle";
+        EXPECT_EQ (pixelsOf (image, { 232, 8, 400, 34 }, Palette::textDim), 0) << "nothing until the quality caption";
+
+        // The meter column and the bottom strip are panels on the background.
+        EXPECT_TRUE (Pixels::near (image.getPixelAt (800, 340), Palette::panel));
+        EXPECT_TRUE (Pixels::near (image.getPixelAt (20, 500), Palette::panel));
+        EXPECT_TRUE (Pixels::near (image.getPixelAt (891, 200), Palette::background));
+
+        // Compared inside the panels' rounded corners.
+        const auto fontIs = [&] (const juce::String& text, juce::Rectangle<float> area, const juce::Font& font,
+                                 juce::Colour colour, juce::Justification justification, juce::Colour behind)
+        {
+            return Pixels::showsText (image, area, text, font, colour, justification, behind,
+                                      area.getSmallestIntegerContainer().reduced (3, 0));
+        };
+        EXPECT_TRUE (fontIs (english ? "QUALITY" : "CALIDAD", { 640, 14, 56, 22 }, boldFont (11), Palette::textDim,
+                             juce::Justification::centredRight, Palette::background));
+        EXPECT_TRUE (fontIs (english ? "MODE" : "MODO", { 142, 390, 200, 16 }, boldFont (10), Palette::textDim,
+                             juce::Justification::centredLeft, Palette::panel));
+        EXPECT_TRUE (fontIs ("1.5 ms", { 796, 350, 90, 18 }, regularFont (10), Palette::textDim,
+                             juce::Justification::centred, Palette::panel));
+    }
+}
+
+TEST_F (PanelFace, TheEmblemIsDrawnInGoldAtTheTopLeft)
+{
+    const auto image = Pixels::paint (*panel, Palette::background, false);
+    EXPECT_GT (pixelsOf (image, { 14, 10, 30, 30 }, juce::Colour (0xffd7b579)), 30);
+    EXPECT_EQ (pixelsOf (image, { 0, 0, 14, 52 }, juce::Colour (0xffd7b579)), 0);
+}
+
+TEST_F (PanelFace, TheWarningShowsOnlyWhileItsTicksLast)
+{
+    for (const bool english : { false, true })
+    {
+        ScopedLanguage language (english);
+        const juce::Rectangle<int> warning { 796, 316, 90, 30 };
+
+        panel->overHoldTicks = 0;
+        EXPECT_EQ (pixelsOf (Pixels::paint (*panel, Palette::background, false), warning, Palette::red), 0);
+
+        panel->overHoldTicks = 1;
+        const auto image = Pixels::paint (*panel, Palette::background, false);
+        EXPECT_GT (pixelsOf (image, warning, Palette::red), 20);
+        EXPECT_EQ (pixelsOf (image, image.getBounds().withTrimmedTop (346), Palette::red)
+                       + pixelsOf (image, image.getBounds().withBottom (316), Palette::red),
+                   0)
+            << "red only in the warning's place";
+
+        // Two lines, centred, as fitted text.
+        juce::Image expected (juce::Image::ARGB, 900, 520, true);
+        {
+            juce::Graphics g (expected);
+            g.fillAll (Palette::panel);
+            g.setColour (Palette::red);
+            g.setFont (boldFont (10));
+            g.drawFittedText (english ? "OVER THE\nCEILING" : "PASA DEL\nTECHO", warning, juce::Justification::centred, 2, 0.0f);
+        }
+        for (int y = warning.getY(); y < warning.getBottom(); ++y)
+            for (int x = warning.getX(); x < warning.getRight(); ++x)
+                ASSERT_TRUE (Pixels::near (image.getPixelAt (x, y), expected.getPixelAt (x, y))) << x << ", " << y;
+    }
+}
+
+TEST (LatencyReadout, ShowsMillisecondsWithOneDecimalAgainst48kHzUntilARateIsKnown)
+{
+    struct Case
+    {
+        int samples;
+        double rate;
+        const char* text;
+    };
+    for (const auto& c : { Case { 72, 48000.0, "1.5 ms" },
+                           Case { 72, 0.0, "1.5 ms" },
+                           Case { 0, 44100.0, "0.0 ms" },
+                           Case { 100, 96000.0, "1.0 ms" },
+                           Case { 4410, 44100.0, "100.0 ms" } })
+        EXPECT_EQ (latencyText (c.samples, c.rate), c.text) << c.samples << " at " << c.rate;
+}
