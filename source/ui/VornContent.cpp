@@ -130,7 +130,9 @@ void VornContent::selectMode (int mode)
 
 void VornContent::showQualityMenu()
 {
-    QualityMenu::build (processor).showMenuAsync (
+    auto menu = QualityMenu::build (processor);
+    menu.setLookAndFeel (&lookAndFeel); // a menu is a window of its own: it does not inherit the panel's
+    menu.showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&qualityButton),
         [safeThis = juce::Component::SafePointer<VornContent> (this)] (int itemId)
         {

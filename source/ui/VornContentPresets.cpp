@@ -12,7 +12,9 @@
 void VornContent::showPresetMenu()
 {
     const auto userPresets = PresetFiles::listUserPresets();
-    PresetMenu::build (userPresets).showMenuAsync (
+    auto menu = PresetMenu::build (userPresets);
+    menu.setLookAndFeel (&lookAndFeel); // a menu is a window of its own: it does not inherit the panel's
+    menu.showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&presetButton),
         [safeThis = juce::Component::SafePointer<VornContent> (this), userPresets] (int itemId)
         {
