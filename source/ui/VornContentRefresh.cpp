@@ -6,11 +6,11 @@
 #include "dsp/ClipCurve.h"
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
+#include "state/PresetFiles.h"
 #include "ui/MeterBallistics.h"
 #include "ui/PanelLayout.h"
 #include "ui/PanelTexts.h"
 #include "ui/ParameterGesture.h"
-#include "state/PresetFiles.h"
 
 #include <algorithm>
 
@@ -100,8 +100,9 @@ void VornContent::refreshParameterControls()
 
 void VornContent::refreshStateControls()
 {
+    static const juce::String noPreset (PanelTexts::noPresetFace); // made once: a tick allocates nothing
     const auto presetName = currentPresetName (processor);
-    presetButton.setButtonText (presetName.isNotEmpty() ? presetName : juce::String (PanelTexts::noPresetFace));
+    presetButton.setButtonText (presetName.isNotEmpty() ? presetName : noPreset);
     aButton.setToggleState (processor.activeSnapshot == 0, juce::dontSendNotification);
     bButton.setToggleState (processor.activeSnapshot == 1, juce::dontSendNotification);
     undoButton.setEnabled (processor.undoManager.canUndo());
