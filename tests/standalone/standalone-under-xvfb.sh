@@ -54,13 +54,21 @@ if [ -z "$window" ]; then
     exit 1
 fi
 kill -0 "$app_pid"
-xdotool mousemove 0 0 # no hover highlights or hints in the pictures
+xdotool mousemove 1999 1299 # off the window: no hover highlights or hints in the pictures
 
 failed=0
 shoot() { # name, expected scale
-    sleep 1.5 # a few refresh ticks
-    import -window "$window" "$shots/$1.png"
-    "$check" "$shots/$1.png" "$2" || failed=1
+    # A slow machine may need a moment more to resize and repaint: a few tries, the last one counts.
+    for _ in 1 2 3 4 5; do
+        sleep 1.5 # a few refresh ticks
+        import -window "$window" "$shots/$1.png"
+        if "$check" "$shots/$1.png" "$2" >"$work/check.log"; then
+            cat "$work/check.log"
+            return
+        fi
+    done
+    cat "$work/check.log"
+    failed=1
 }
 
 shoot standalone-100 1
