@@ -123,6 +123,11 @@ void VornAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& block)
     outputGain.setTargetValue (gainFromDb (gainParam->load()));
     const bool bypassOn = bypassParam->load() > 0.5f;
     const bool metering = editorOpen.load (std::memory_order_relaxed);
+    // What the detectors and the accumulator held when the editor closed is long gone from the
+    // audio: a reopened editor must not show it.
+    if (metering && ! meteringBefore)
+        clearMetering();
+    meteringBefore = metering;
 
     int readPos = (p0 - totalLatency()) % dryRingLength;
     if (readPos < 0)
@@ -191,6 +196,14 @@ void VornAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& block)
         publishMeters (blockInPeak, blockOutPeak, ceilingDb);
 }
 
+void VornAudioProcessor::clearMetering() noexcept
+{
+    for (auto& detector : meterDetectors)
+        detector.clearState();
+    historyAccumulator = {};
+    historyCounter = 0;
+}
+
 void VornAudioProcessor::feedMeters (const double* dry, const double* processed, int numChannels) noexcept
 {
     for (int ch = 0; ch < numChannels; ++ch)
@@ -235,8 +248,7 @@ void VornAudioProcessor::reset()
     configureCurve (*engine);
     limiter.reset();
     limiter.configure (static_cast<double> (ceilingParam->load()));
-    for (auto& detector : meterDetectors)
-        detector.clearState();
+    clearMetering();
 
     dryRing.clear();
     dryWritePos = 0;
@@ -247,7 +259,4 @@ void VornAudioProcessor::reset()
 
     deltaActive = deltaParam->load() > 0.5f;
     configureCurve (*engine);
-
-    historyAccumulator = {};
-    historyCounter = 0;
 }

@@ -87,6 +87,7 @@ private:
     void performSwitch() noexcept;
     int totalLatency() const noexcept;
     void configureCurve (ClipEngine& target) noexcept;
+    void clearMetering() noexcept;
     void feedMeters (const double* dry, const double* processed, int numChannels) noexcept;
     void publishMeters (float inPeak, float outPeak, double ceilingDb) noexcept;
     void applyPendingRestoreReset();
@@ -114,6 +115,7 @@ private:
     TruePeakLimiter limiter;
     std::array<TruePeakDetector, 4> meterDetectors; // input L, input R, output L, output R
     float blockInPeak = 0.0f, blockOutPeak = 0.0f;
+    bool meteringBefore = false; // editorOpen as the previous block saw it
 
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> outputGain { 0.0 };
     juce::AudioBuffer<double> conversionBuffer;
