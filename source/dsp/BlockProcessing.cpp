@@ -172,7 +172,11 @@ void VornAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& block)
 
         if (! switchedThisBlock)
         {
-            if (! changePending)
+            if (silenceAfterSwitch > 0)
+            {
+                --silenceAfterSwitch;
+            }
+            else if (! changePending)
             {
                 switchFade = juce::jmin (1.0, switchFade + fadeStep);
             }
@@ -256,6 +260,7 @@ void VornAudioProcessor::reset()
     outputGain.setCurrentAndTargetValue (gainFromDb (gainParam->load()));
     bypassMix = bypassParam->load() > 0.5f ? 1.0 : 0.0;
     switchFade = 1.0;
+    silenceAfterSwitch = 0;
 
     deltaActive = deltaParam->load() > 0.5f;
     configureCurve (*engine);

@@ -73,55 +73,64 @@ int VornAudioProcessor::totalLatency() const noexcept
     return engine->latency + limiter.getDelay();
 }
 
+bool VornAudioProcessor::isUsable (const ClipEngine& candidate, WantedEngine wanted) const noexcept
+{
+    return candidate.matches (wanted.qualityIndex, wanted.minimumPhase)
+        && candidate.generation == prepareGeneration.load();
+}
+
+// Audio thread, once per block: tells whether the switch fade should run, because an engine for
+// the wanted quality and phase is ready or DELTA changed. Only ever moves pointers between slots.
 bool VornAudioProcessor::checkEngine() noexcept
 {
-    const bool deltaWanted = deltaParam->load() > 0.5f;
+    const bool deltaChange = (deltaParam->load() > 0.5f) != deltaActive;
     const auto wanted = wantedEngine();
 
     if (engine->matches (wanted.qualityIndex, wanted.minimumPhase))
-        return deltaWanted != deltaActive;
-
-    if (auto* pending = pendingEngine.load())
     {
-        const bool usable = pending->matches (wanted.qualityIndex, wanted.minimumPhase)
-                         && pending->generation == prepareGeneration.load();
-        if (! usable)
-        {
-            if (retiredEngine.load() != nullptr)
-                return deltaWanted != deltaActive; // the message thread has not caught up yet
-
-            // The setting moved on while this engine was built: send it back to be freed.
-            retiredEngine.store (pendingEngine.exchange (nullptr));
-            triggerAsyncUpdate();
-        }
+        // The setting came back before its engine was switched in: nothing is needed any more.
+        retirePendingEngine();
+        requestedConfig.store (-1);
+        return deltaChange;
     }
 
-    if (pendingEngine.load() == nullptr)
+    if (const auto* pending = pendingEngine.load(); pending != nullptr)
     {
-        const int code = wanted.qualityIndex * 2 + (wanted.minimumPhase ? 1 : 0);
-        if (requestedConfig.load() != code)
-        {
-            requestedConfig.store (code);
-            triggerAsyncUpdate();
-        }
+        if (isUsable (*pending, wanted))
+            return retiredEngine.load() == nullptr || deltaChange;
+
+        // Built for a setting or a preparation that has moved on.
+        retirePendingEngine();
+        if (pendingEngine.load() != nullptr)
+            return deltaChange; // the message thread has not freed the last retired engine yet
     }
 
-    if (pendingEngine.load() != nullptr && retiredEngine.load() == nullptr)
-        return true;
-    return deltaWanted != deltaActive;
+    requestEngine (wanted);
+    return deltaChange;
 }
 
+void VornAudioProcessor::retirePendingEngine() noexcept
+{
+    // One retired slot: while the message thread has not emptied it, the pending engine waits.
+    if (pendingEngine.load() != nullptr && retiredEngine.load() == nullptr)
+        retiredEngine.store (pendingEngine.exchange (nullptr));
+}
+
+void VornAudioProcessor::requestEngine (WantedEngine wanted) noexcept
+{
+    requestedConfig.store (wanted.qualityIndex * 2 + (wanted.minimumPhase ? 1 : 0));
+}
+
+// Audio thread, at the sample where the switch fade reaches silence.
 void VornAudioProcessor::performSwitch() noexcept
 {
-    const auto wanted = wantedEngine();
-    auto* pending = pendingEngine.load();
+    const auto* pending = pendingEngine.load();
+    const bool swap = pending != nullptr && isUsable (*pending, wantedEngine()) && retiredEngine.load() == nullptr;
 
-    if (pending != nullptr && pending->matches (wanted.qualityIndex, wanted.minimumPhase)
-        && pending->generation == prepareGeneration.load() && retiredEngine.load() == nullptr)
+    if (swap)
     {
-        pendingEngine.store (nullptr);
         retiredEngine.store (engine.release());
-        engine.reset (pending);
+        engine.reset (pendingEngine.exchange (nullptr));
         engine->curve.reset();
     }
 
@@ -129,23 +138,34 @@ void VornAudioProcessor::performSwitch() noexcept
     limiter.reset();
     limiter.configure (static_cast<double> (ceilingParam->load()));
     latencySamples.store (totalLatency());
-    triggerAsyncUpdate();
+
+    // The new engine or DELTA state only processes from the next block, and the emptied limiter and
+    // a new engine's empty filters put out silence first and then the signal, abruptly: the fade
+    // back in waits until the output is the new signal, one whole latency into the next block.
+    silenceAfterSwitch = totalLatency();
 }
 
-void VornAudioProcessor::handleAsyncUpdate()
+// Message thread: frees what the audio thread retired, builds the engine it asked for, and tells
+// the host the latency of the engine in force.
+void VornAudioProcessor::timerCallback()
 {
     delete retiredEngine.exchange (nullptr);
 
-    const int code = requestedConfig.load();
-    if (code >= 0 && prepared && pendingEngine.load() == nullptr)
+    int code = requestedConfig.load();
+    if (code >= 0 && prepared.load() && pendingEngine.load() == nullptr)
     {
+        // The generation is read before the sizes: a preparation that overtakes the build is
+        // always noticed, here or by the audio thread.
         const int generation = prepareGeneration.load();
         auto built = buildEngine (code / 2, (code & 1) != 0, preparedBlockSize.load(), preparedSampleRate.load());
         built->generation = generation;
-        requestedConfig.store (-1);
 
         if (prepareGeneration.load() == generation)
             pendingEngine.store (built.release());
+
+        // Published first, so that the audio thread, finding the slot empty, cannot ask for the
+        // same engine again; a newer request made during the build is kept for the next round.
+        requestedConfig.compare_exchange_strong (code, -1);
     }
 
     if (latencySamples.load() != getLatencySamples())

@@ -18,11 +18,13 @@ VornAudioProcessor::VornAudioProcessor()
     phaseParam = parameters.getRawParameterValue (ParameterIds::phase);
     deltaParam = parameters.getRawParameterValue (ParameterIds::delta);
     bypassParam = parameters.getRawParameterValue (ParameterIds::bypass);
+
+    startTimer (handoverPollMilliseconds);
 }
 
 VornAudioProcessor::~VornAudioProcessor()
 {
-    cancelPendingUpdate();
+    stopTimer();
     delete pendingEngine.exchange (nullptr);
     delete retiredEngine.exchange (nullptr);
 }

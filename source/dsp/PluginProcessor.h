@@ -15,7 +15,7 @@
 // The plug-in's processor: declares the buses and the nine parameters, owns every piece of DSP
 // state and the values the editor reads, and tells the host its latency.
 class VornAudioProcessor : public juce::AudioProcessor,
-                           private juce::AsyncUpdater
+                           private juce::Timer
 {
 public:
     VornAudioProcessor();
@@ -73,6 +73,9 @@ public:
     static constexpr float silenceDb = -100.0f;
 
 private:
+    // Lets tests play the message thread's part at chosen moments and look at the hand-over slots.
+    friend struct EngineHandoverProbe;
+
     struct WantedEngine
     {
         int qualityIndex;
@@ -80,10 +83,16 @@ private:
     };
 
     void processDoubleBlock (juce::AudioBuffer<double>& block);
-    void handleAsyncUpdate() override;
+
+    // The message thread's side of the engine hand-over, polled rather than triggered: posting a
+    // message from the audio thread would lock the message queue and write to a pipe.
+    void timerCallback() override;
 
     WantedEngine wantedEngine() const noexcept;
+    bool isUsable (const ClipEngine& candidate, WantedEngine wanted) const noexcept;
     bool checkEngine() noexcept;
+    void retirePendingEngine() noexcept;
+    void requestEngine (WantedEngine wanted) noexcept;
     void performSwitch() noexcept;
     int totalLatency() const noexcept;
     void configureCurve (ClipEngine& target) noexcept;
@@ -101,6 +110,10 @@ private:
     std::atomic<float>* phaseParam = nullptr;
     std::atomic<float>* deltaParam = nullptr;
     std::atomic<float>* bypassParam = nullptr;
+
+    // How often the message thread looks for engines to build or free and latency to report:
+    // short next to the 5 ms fades, long enough to cost nothing while idle.
+    static constexpr int handoverPollMilliseconds = 10;
 
     std::unique_ptr<ClipEngine> engine;
     std::atomic<ClipEngine*> pendingEngine { nullptr };
@@ -127,6 +140,7 @@ private:
     double sampleRate = 48000.0;
     double bypassMix = 0.0, bypassStep = 0.0;
     double switchFade = 1.0;
+    int silenceAfterSwitch = 0; // samples to keep muted after a switch while the new chain fills
     std::atomic<bool> prepared { false };
 
     PeakHistoryEntry historyAccumulator {};
