@@ -176,3 +176,160 @@ INSTANTIATE_TEST_SUITE_P (
                        SwitchCase { "DeltaOffLateInTheBlock", 256, { 0, false, true }, { 0, false, false } },
                        SwitchCase { "DeltaOffAtX4", 512, { 2, false, true }, { 2, false, false } }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (EngineHandover, HostHearsOfTheNewLatencyFromTheMessageThreadAfterTheSwitch)
+{
+    Playback playback ({ 0, false, false }, 512);
+    auto& processor = playback.processor;
+    playback.play (2);
+    apply (processor, { 2, false, false });
+
+    playback.play (1); // asks for the engine, which the message thread then builds
+    ASSERT_NE (EngineHandoverProbe::pendingEngine (processor), nullptr);
+    EXPECT_EQ (processor.getLatencySamples(), 107);
+
+    playback.play (1, false); // switches at silence
+    EXPECT_EQ (EngineHandoverProbe::pendingEngine (processor), nullptr);
+    EXPECT_EQ (processor.getLatencySamples(), 107);
+
+    EngineHandoverProbe::runMessageThreadWork (processor);
+    EXPECT_EQ (processor.getLatencySamples(), 107 + 82);
+    EXPECT_EQ (EngineHandoverProbe::retiredEngine (processor), nullptr);
+}
+
+// Quality and phase change every block while the message thread only gets to run every third one:
+// engines built for settings already left are not switched in, the last setting is the one that
+// ends up playing, and nothing is left behind in the slots.
+TEST (EngineHandover, RapidChangesEndOnTheLastSetting)
+{
+    Playback playback ({ 0, false, false }, 256);
+    auto& processor = playback.processor;
+    const Settings changes[] = { { 5, false }, { 1, true }, { 0, false }, { 3, false }, { 3, true }, { 6, false }, { 2, false } };
+
+    for (int round = 0; round < 21; ++round)
+    {
+        apply (processor, changes[round % 7]);
+        playback.play (1, round % 3 == 2);
+    }
+
+    const Settings last { 4, true };
+    apply (processor, last);
+    playback.play (12);
+
+    const auto& active = EngineHandoverProbe::activeEngine (processor);
+    EXPECT_TRUE (active.matches (last.qualityIndex, last.minimumPhase));
+    EXPECT_EQ (EngineHandoverProbe::pendingEngine (processor), nullptr);
+    EXPECT_EQ (EngineHandoverProbe::retiredEngine (processor), nullptr);
+    EXPECT_EQ (processor.getLatencySamples(), 107 + active.latency);
+
+    // Playing again after the last switch: the output is back in full.
+    const auto& out = playback.output[0];
+    EXPECT_NEAR (*std::max_element (out.end() - period, out.end()), amplitude, 1e-3);
+}
+
+// Back to the engine in force before the one asked for was switched in: no fade, and the engine
+// nobody wants any more is freed rather than kept waiting.
+TEST (EngineHandover, ChangeUndoneBeforeItsSwitchLeavesNoEngineBehind)
+{
+    Playback playback ({ 2, false, false }, 512);
+    auto& processor = playback.processor;
+    playback.play (2);
+    apply (processor, { 6, true, false });
+    playback.play (1);
+    ASSERT_NE (EngineHandoverProbe::pendingEngine (processor), nullptr);
+
+    apply (processor, { 2, false, false });
+    playback.play (2);
+    EXPECT_EQ (EngineHandoverProbe::pendingEngine (processor), nullptr);
+    EXPECT_EQ (EngineHandoverProbe::retiredEngine (processor), nullptr);
+
+    Playback unchanged ({ 2, false, false }, 512);
+    unchanged.play (5);
+    EXPECT_EQ (playback.output, unchanged.output);
+}
+
+TEST (EngineHandover, PrepareBetweenRequestAndSwitchDiscardsTheEngineBuiltBefore)
+{
+    Playback playback ({ 0, false, false }, 256);
+    auto& processor = playback.processor;
+    apply (processor, { 2, false, false });
+    playback.play (1);
+    ASSERT_NE (EngineHandoverProbe::pendingEngine (processor), nullptr);
+
+    processor.prepareToPlay (96000.0, 256);
+    EXPECT_EQ (EngineHandoverProbe::pendingEngine (processor), nullptr);
+    const auto& active = EngineHandoverProbe::activeEngine (processor);
+    EXPECT_TRUE (active.matches (2, false));
+    EXPECT_EQ (active.curve.rampLength, static_cast<int> (std::lround (0.02 * 96000.0 * 4)));
+    EXPECT_EQ (processor.getLatencySamples(), 179 + 82);
+}
+
+// When the build on the message thread outlasts a preparation made on another thread, the engine
+// arrives in the slot afterwards, sized for the old rate and block: it must go back unused.
+TEST (EngineHandover, EngineFinishedAfterAPrepareIsNeverSwitchedIn)
+{
+    Playback playback ({ 0, false, false }, 256);
+    auto& processor = playback.processor;
+    apply (processor, { 2, false, false });
+    playback.play (1);
+    auto late = EngineHandoverProbe::takePendingEngine (processor);
+    ASSERT_NE (late, nullptr);
+    const auto* lateAddress = late.get();
+
+    apply (processor, { 0, false, false });
+    processor.prepareToPlay (96000.0, 256);
+    EngineHandoverProbe::publishPendingEngine (processor, std::move (late));
+    apply (processor, { 2, false, false });
+
+    playback.play (1, false);
+    EXPECT_EQ (EngineHandoverProbe::retiredEngine (processor), lateAddress);
+    EXPECT_EQ (EngineHandoverProbe::pendingEngine (processor), nullptr);
+    EXPECT_TRUE (EngineHandoverProbe::activeEngine (processor).matches (0, false));
+
+    EngineHandoverProbe::runMessageThreadWork (processor);
+    playback.play (3);
+    const auto& active = EngineHandoverProbe::activeEngine (processor);
+    EXPECT_TRUE (active.matches (2, false));
+    EXPECT_EQ (active.curve.rampLength, static_cast<int> (std::lround (0.02 * 96000.0 * 4)));
+}
+
+// "calidad_render" replaces "calidad" only while the host renders offline, both when preparing and
+// when the host switches to offline rendering between blocks.
+TEST (EngineHandover, RenderQualityCountsOnlyWhileRenderingOffline)
+{
+    struct Case
+    {
+        bool offline;
+        float renderChoice; // 0 "IGUAL", then x1 …
+        int quality;
+        int oversamplerLatency;
+    };
+    const Case cases[] = {
+        { true, 1.0f, 8, 0 },  // x1 for rendering, x256 live
+        { false, 1.0f, 8, 100 },
+        { true, 0.0f, 8, 100 }, // IGUAL
+        { true, 4.0f, 0, 92 },  // x8 for rendering, x1 live
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "offline " << c.offline << ", render " << c.renderChoice << ", quality " << c.quality);
+        VornAudioProcessor processor;
+        setParameter (processor, ParameterIds::quality, static_cast<float> (c.quality));
+        setParameter (processor, ParameterIds::renderQuality, c.renderChoice);
+        processor.setNonRealtime (c.offline);
+        processor.prepareToPlay (rate, 512);
+        EXPECT_EQ (processor.getLatencySamples(), 107 + c.oversamplerLatency);
+    }
+
+    Playback playback ({ 8, false, false }, 512);
+    auto& processor = playback.processor;
+    setParameter (processor, ParameterIds::renderQuality, 1.0f);
+    playback.play (3);
+    EXPECT_EQ (processor.getLatencySamples(), 107 + 100);
+
+    processor.setNonRealtime (true);
+    playback.play (3);
+    EXPECT_TRUE (EngineHandoverProbe::activeEngine (processor).matches (0, false));
+    EXPECT_EQ (EngineHandoverProbe::activeEngine (processor).oversampler, nullptr);
+    EXPECT_EQ (processor.getLatencySamples(), 107);
+}
