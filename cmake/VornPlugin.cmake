@@ -3,12 +3,11 @@
 
 set(VORN_LV2_URI "urn:quorvendelle:vorn")
 
-set(vorn_formats "")
-if(VORN_BUILD_PLUGINS)
-    set(vorn_formats VST3 LV2 Standalone)
-    if(APPLE)
-        list(APPEND vorn_formats AU)
-    endif()
+# JUCE refuses to compile shared code without a format, so the formats are always declared and the
+# shared code is the same either way; VORN_BUILD_PLUGINS=OFF leaves them out of the default build.
+set(vorn_formats VST3 LV2 Standalone)
+if(APPLE)
+    list(APPEND vorn_formats AU)
 endif()
 
 juce_add_plugin(Vorn
@@ -28,6 +27,15 @@ juce_add_plugin(Vorn
     AU_MAIN_TYPE kAudioUnitType_Effect
     LV2URI "${VORN_LV2_URI}"
     COPY_PLUGIN_AFTER_BUILD FALSE)
+
+if(NOT VORN_BUILD_PLUGINS)
+    foreach(format IN LISTS vorn_formats)
+        set_target_properties(Vorn_${format} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endforeach()
+    if(TARGET juce_lv2_helper) # JUCE's tool that writes the LV2 bundle's .ttl files
+        set_target_properties(juce_lv2_helper PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endif()
+endif()
 
 file(GLOB_RECURSE vorn_sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/*.cpp"
