@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The whole test suite: makes sure the packages are there, builds in Release and runs every test
-# through CTest. Exits non-zero when any test fails.
+# The whole test suite: makes sure the packages are there, builds in Release, runs every test
+# through CTest, then the concurrency tests again under ThreadSanitizer. Exits non-zero when any
+# test fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VORN_BUILD_DIR:-$root/build}"
