@@ -3,12 +3,12 @@
 // through the same oversampling stages with no curve, and their ratio. The two are timed in turn
 // within every iteration, so that a busy machine slows both alike and the ratio holds.
 
+#include "JuceInitialiser.h"
 #include "dsp/ClipEngine.h"
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <cstdio>
 #include <ctime>
@@ -21,12 +21,6 @@ constexpr int channels = 2;
 constexpr double blockSeconds = blockSize / rate;
 constexpr float ceilingDb = -6.0f;
 constexpr double inputPeak = 1.0; // 6 dB over the ceiling: the curve and the limiter both work
-
-// The processor's parameter state needs JUCE's message machinery.
-void initialiseJuce()
-{
-    static juce::ScopedJuceInitialiser_GUI juce;
-}
 
 // Time this thread has run: what another process takes from the machine is not counted.
 double threadSeconds()

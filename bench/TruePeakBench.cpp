@@ -1,12 +1,12 @@
 // The safety limiter alone, and the whole processor with the editor open (meters and history
 // fed) and closed, so the cost of each is seen against the others.
 
+#include "JuceInitialiser.h"
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
 #include "dsp/TruePeakLimiter.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <vector>
 
@@ -15,12 +15,6 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int channels = 2;
-
-// The processor's parameter state needs JUCE's message machinery; one initialiser serves every row.
-void initialiseJuce()
-{
-    static juce::ScopedJuceInitialiser_GUI juce;
-}
 
 // Stereo noise at the given peak, one block long.
 std::vector<std::vector<double>> noiseBlock (double peak)
