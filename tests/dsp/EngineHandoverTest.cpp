@@ -96,9 +96,9 @@ class SwitchFade : public ::testing::TestWithParam<SwitchCase>
 };
 } // namespace
 
-// The old engine fades out over 5 ms, the rest of that block is silent, and the output comes back
-// from the next block to exactly what an instance started with the new settings plays, without a
-// click on the way.
+// The old engine fades out over 5 ms, the rest of that block is silent, and once the new chain has
+// filled in the next block the output fades back in over 5 ms to exactly what an instance started
+// with the new settings plays, without a click on the way.
 TEST_P (SwitchFade, FadesOutSwitchesAtSilenceAndFadesBackIn)
 {
     const auto& [name, blockSize, before, after] = GetParam();
