@@ -2,7 +2,10 @@
 
 #include "dsp/PluginProcessor.h"
 #include "state/PresetScope.h"
+#include "state/SafeXmlText.h"
 #include "state/StateTree.h"
+
+#include <limits>
 
 namespace
 {
@@ -17,14 +20,20 @@ struct PresetFileOrder
     }
 };
 
-// The file's text, parsed without a source for external entities: a preset never needs one, and
+// The text is parsed without a source for external entities: a preset never needs one, and
 // following them would let a shared preset file make the plug-in read any other file (or a device
 // that never ends).
 juce::ValueTree readPresetTree (const juce::File& file)
 {
-    const auto xml = juce::XmlDocument (file.loadFileAsString()).getDocumentElement();
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || bytes.getSize() > static_cast<size_t> (std::numeric_limits<int>::max())
+        || ! isSafeToParse (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize())))
+        return {};
+
+    const auto xml = juce::XmlDocument (bytes.toString()).getDocumentElement();
     return xml != nullptr ? StateTree::fromXml (*xml) : juce::ValueTree();
 }
+
 // Writes the text through a temporary file that replaces the target only once every byte of it
 // is on disk, so a failed save never leaves a damaged preset behind. The size is checked because
 // the stream does not report a write that the system cut short (a full disk, a file size limit).
