@@ -3,12 +3,14 @@
 
 set(VORN_LV2_URI "urn:quorvendelle:vorn")
 
-set(vorn_formats "")
 if(VORN_BUILD_PLUGINS)
     set(vorn_formats VST3 LV2 Standalone)
     if(APPLE)
         list(APPEND vorn_formats AU)
     endif()
+else()
+    # JUCE's shared code does not compile without a format; this one is declared but never built.
+    set(vorn_formats VST3)
 endif()
 
 juce_add_plugin(Vorn
@@ -33,6 +35,10 @@ file(GLOB_RECURSE vorn_sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/*.cpp"
     "${PROJECT_SOURCE_DIR}/source/*.h")
 target_sources(Vorn PRIVATE ${vorn_sources})
+
+if(NOT VORN_BUILD_PLUGINS)
+    set_target_properties(Vorn_VST3 PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()
 
 # Our own sources get full warnings; JUCE's module sources keep their own flags.
 set_source_files_properties(${vorn_sources} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole test suite: makes sure the packages are there, builds in Release and runs every test
-# through CTest. Exits non-zero when any test fails.
+# through CTest, then fuzzes the state and preset readers. Exits non-zero when anything fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VORN_BUILD_DIR:-$root/build}"
@@ -10,3 +10,6 @@ build="${VORN_BUILD_DIR:-$root/build}"
 
 cd "$build"
 ctest --output-on-failure --parallel "${VORN_JOBS:-$(nproc)}" --timeout 1800
+
+# Fuzzing stage: its own clang build folder, each fuzz target for VORN_FUZZ_SECONDS (default 60).
+"$root/scripts/fuzz.sh"
