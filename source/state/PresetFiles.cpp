@@ -9,9 +9,6 @@
 
 namespace
 {
-const juce::Identifier idAttribute { "id" };
-const juce::Identifier valueAttribute { "value" };
-
 struct PresetFileOrder
 {
     static int compareElements (const juce::File& a, const juce::File& b)
@@ -128,9 +125,9 @@ void loadUserPreset (VornAudioProcessor& processor, const juce::File& file)
         if (ranged == nullptr)
             continue;
 
-        const auto child = tree.getChildWithProperty (idAttribute, ranged->getParameterID());
+        const auto child = tree.getChildWithProperty (StateTree::idProperty, ranged->getParameterID());
         ranged->setValueNotifyingHost (child.isValid()
-                                           ? ranged->convertTo0to1 (static_cast<float> (child.getProperty (valueAttribute)))
+                                           ? ranged->convertTo0to1 (static_cast<float> (child.getProperty (StateTree::valueProperty)))
                                            : ranged->getDefaultValue());
     }
 

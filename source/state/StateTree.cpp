@@ -4,10 +4,6 @@
 
 namespace
 {
-const juce::Identifier parameterType { "PARAM" };
-const juce::Identifier idAttribute { "id" };
-const juce::Identifier valueAttribute { "value" };
-
 // XML forbids an element to repeat an attribute, but JUCE's parser keeps both and the tree made
 // from them reads the first while it writes the last: a setting would change on its next save.
 bool repeatsAnAttribute (const juce::XmlElement& element)
@@ -68,9 +64,9 @@ juce::ValueTree sanitiseParameterValues (juce::ValueTree state,
 
         // Every child with the ID, not only the first: the parameter state takes the last one.
         for (auto child : state)
-            if (child[idAttribute].toString() == ranged->getParameterID()
-                && ! std::isfinite (static_cast<double> (child[valueAttribute])))
-                child.setProperty (valueAttribute,
+            if (child[StateTree::idProperty].toString() == ranged->getParameterID()
+                && ! std::isfinite (static_cast<double> (child[StateTree::valueProperty])))
+                child.setProperty (StateTree::valueProperty,
                                    static_cast<double> (ranged->convertFrom0to1 (ranged->getDefaultValue())),
                                    nullptr);
     }
@@ -83,12 +79,12 @@ juce::ValueTree keepMissingParameters (juce::ValueTree state,
     for (auto* parameter : parameters)
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || state.getChildWithProperty (idAttribute, ranged->getParameterID()).isValid())
+        if (ranged == nullptr || state.getChildWithProperty (StateTree::idProperty, ranged->getParameterID()).isValid())
             continue;
 
-        juce::ValueTree child (parameterType);
-        child.setProperty (idAttribute, ranged->getParameterID(), nullptr);
-        child.setProperty (valueAttribute, static_cast<double> (ranged->convertFrom0to1 (ranged->getValue())), nullptr);
+        juce::ValueTree child (StateTree::parameterType);
+        child.setProperty (StateTree::idProperty, ranged->getParameterID(), nullptr);
+        child.setProperty (StateTree::valueProperty, static_cast<double> (ranged->convertFrom0to1 (ranged->getValue())), nullptr);
         state.appendChild (child, nullptr);
     }
     return state;
