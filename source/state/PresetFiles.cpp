@@ -17,9 +17,8 @@ struct PresetFileOrder
     }
 };
 
-// The text is parsed without a source for external entities: a preset never needs one, and
-// following them would let a shared preset file make the plug-in read any other file (or a device
-// that never ends).
+// The file's bytes are checked before JUCE's parser sees them, and the parser is given the text
+// rather than the file, so it has no way to open other files named by a document type definition.
 juce::ValueTree readPresetTree (const juce::File& file)
 {
     juce::MemoryBlock bytes;

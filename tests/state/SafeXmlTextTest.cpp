@@ -21,6 +21,14 @@ TEST (SafeXmlText, AcceptsWhatWeWriteAndRefusesWhatJuceMisreads)
         { "<VORN a=\"\xed\xa0\x80\"/>", false },          // UTF-16 surrogate
         { "<VORN a=\"\xf4\x90\x80\x80\"/>", false },      // above U+10FFFF
         { "<VORN><?x?>text</VORN>", false },              // the parser would never return
+        { "<VORN a=\"&amp;&lt;&gt;&quot;&apos;&#9;&#x1F3B;&#1114111;\"/>", true },
+        { "<VORN a=\"&#x\"/>", false },                   // JUCE reads past the end of such text
+        { "<VORN a=\"&#x;\"/>", false },
+        { "<VORN a=\"&#0;\"/>", false },
+        { "<VORN a=\"&#99999999999;\"/>", false },
+        { "<VORN a=\"&#x110000;\"/>", false },
+        { "<VORN a=\"a & b\"/>", false },
+        { "<!DOCTYPE VORN [<!ENTITY e \"6\">]><VORN a=\"&e;\"/>", false }, // DTD entities are not expanded
     };
     for (const auto& [text, safe] : cases)
         EXPECT_EQ (isSafeToParse (text.data(), static_cast<int> (text.size())), safe) << text;
