@@ -133,6 +133,14 @@ bool referencesAreSimple (std::string_view text)
     }
     return true;
 }
+// JUCE parses, copies and writes elements recursively, so a deeply nested document (a few hundred
+// kilobytes of "<a>") overflows the stack of whatever thread reads it. Counting every "<" bounds
+// the depth whatever the markup around it; a state or preset holds about ten elements.
+bool hasFewTags (std::string_view text)
+{
+    constexpr long maxTags = 128;
+    return std::count (text.begin(), text.end(), '<') <= maxTags;
+}
 } // namespace
 
 bool isSafeToParse (const char* text, int numBytes)
@@ -141,6 +149,6 @@ bool isSafeToParse (const char* text, int numBytes)
         return true;
 
     const auto content = textUpToNul (text, numBytes);
-    return isWellFormedUtf8 (content) && processingInstructionsOnlyBeforeTheRoot (content)
+    return hasFewTags (content) && isWellFormedUtf8 (content) && processingInstructionsOnlyBeforeTheRoot (content)
         && referencesAreSimple (content);
 }

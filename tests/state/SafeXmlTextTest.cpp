@@ -1,6 +1,7 @@
 #include "state/SafeXmlText.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <string>
 
@@ -32,4 +33,14 @@ TEST (SafeXmlText, AcceptsWhatWeWriteAndRefusesWhatJuceMisreads)
     };
     for (const auto& [text, safe] : cases)
         EXPECT_EQ (isSafeToParse (text.data(), static_cast<int> (text.size())), safe) << text;
+}
+
+TEST (SafeXmlText, AcceptsAPresetFileAndRefusesDeepNesting)
+{
+    juce::MemoryBlock preset;
+    ASSERT_TRUE (juce::File (VORN_TEST_DATA "/golden.vnpreset").loadFileAsData (preset));
+    EXPECT_TRUE (isSafeToParse (static_cast<const char*> (preset.getData()), static_cast<int> (preset.getSize())));
+
+    const auto nested = "<VORN>" + juce::String::repeatedString ("<a>", 200) + "</VORN>";
+    EXPECT_FALSE (isSafeToParse (nested.toRawUTF8(), static_cast<int> (nested.getNumBytesAsUTF8())));
 }

@@ -81,6 +81,9 @@ TEST (StateBlob, UnreadableOrForeignBlobsChangeNothing)
           containerAround ("<VORN><?x?>text" + paramXml (ParameterIds::ceiling, "-1") + "</VORN>") },
         { "overlong UTF-8", containerAroundBytes ("<VORN><PAR\xc0\xb2/><PARAM id=\"techo\" value=\"-1\"/></VORN>") },
         { "repeated attribute", containerAround ("<VORN><PARAM id=\"techo\" value=\"-1\" value=\"-2\"/></VORN>") },
+        { "deep nesting (JUCE's parser would overflow the stack)",
+          containerAround ("<VORN>" + juce::String::repeatedString ("<a>", 200000)
+                           + juce::String::repeatedString ("</a>", 200000) + "</VORN>") },
         { "foreign root", containerAround ("<OTHER>" + paramXml (ParameterIds::ceiling, "-1") + "</OTHER>") },
     };
 
