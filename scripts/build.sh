@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds everything in the given build folder (default: build) with Ninja.
+# Configures and builds everything in the given build folder (default: build) with Ninja, or only
+# the targets named in VORN_BUILD_TARGETS (separated by spaces).
 # Usage: scripts/build.sh [build-folder] [extra cmake arguments...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,4 +14,8 @@ if command -v ccache >/dev/null; then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
-cmake --build "$build" --parallel "${VORN_JOBS:-$(nproc)}"
+targets=()
+for target in ${VORN_BUILD_TARGETS:-}; do
+    targets+=(--target "$target")
+done
+cmake --build "$build" --parallel "${VORN_JOBS:-$(nproc)}" "${targets[@]}"

@@ -12,8 +12,8 @@ seconds_per_input=10
 # Each fuzz target with the folder of its seeds under tests/fuzz/corpus.
 fuzzers=(StateBlobFuzzer:state-blob PresetFileFuzzer:preset-file)
 
-# Only the shared code and the fuzz targets: no plug-in formats, unit tests or benchmarks.
-CC=clang CXX=clang++ "$root/scripts/build.sh" "$build" \
+# Only the shared code and the fuzz targets: no plug-in formats, unit tests, benchmarks or tools.
+CC=clang CXX=clang++ VORN_BUILD_TARGETS="${fuzzers[*]%%:*}" "$root/scripts/build.sh" "$build" \
     -DVORN_FUZZ=ON -DVORN_BUILD_PLUGINS=OFF -DVORN_BUILD_TESTS=OFF -DVORN_BUILD_BENCH=OFF
 
 # The preset fuzzer writes files for every input: a memory file system keeps that from dominating.
