@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: makes sure the packages are there, builds in Release, runs every test
-# through CTest, then the concurrency tests again under ThreadSanitizer. Exits non-zero when any
-# test fails.
+# through CTest, then the concurrency tests under ThreadSanitizer and a fuzzing pass over the state
+# and preset readers. Exits non-zero when anything fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VORN_BUILD_DIR:-$root/build}"
@@ -12,3 +12,6 @@ build="${VORN_BUILD_DIR:-$root/build}"
 cd "$build"
 ctest --output-on-failure --parallel "${VORN_JOBS:-$(nproc)}" --timeout 1800
 "$root/scripts/test-tsan.sh"
+
+# Fuzzing stage: its own clang build folder, each fuzz target for VORN_FUZZ_SECONDS (default 60).
+"$root/scripts/fuzz.sh"

@@ -2,13 +2,13 @@
 
 #include "dsp/PluginProcessor.h"
 #include "state/PresetScope.h"
+#include "state/SafeXmlText.h"
 #include "state/StateTree.h"
+
+#include <limits>
 
 namespace
 {
-const juce::Identifier idAttribute { "id" };
-const juce::Identifier valueAttribute { "value" };
-
 struct PresetFileOrder
 {
     static int compareElements (const juce::File& a, const juce::File& b)
@@ -17,14 +17,19 @@ struct PresetFileOrder
     }
 };
 
-// The file's text, parsed without a source for external entities: a preset never needs one, and
-// following them would let a shared preset file make the plug-in read any other file (or a device
-// that never ends).
+// The file's bytes are checked before JUCE's parser sees them, and the parser is given the text
+// rather than the file, so it has no way to open other files named by a document type definition.
 juce::ValueTree readPresetTree (const juce::File& file)
 {
-    const auto xml = juce::XmlDocument (file.loadFileAsString()).getDocumentElement();
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || bytes.getSize() > static_cast<size_t> (std::numeric_limits<int>::max())
+        || ! isSafeToParse (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize())))
+        return {};
+
+    const auto xml = juce::XmlDocument (bytes.toString()).getDocumentElement();
     return xml != nullptr ? StateTree::fromXml (*xml) : juce::ValueTree();
 }
+
 // Writes the text through a temporary file that replaces the target only once every byte of it
 // is on disk, so a failed save never leaves a damaged preset behind. The size is checked because
 // the stream does not report a write that the system cut short (a full disk, a file size limit).
@@ -119,9 +124,9 @@ void loadUserPreset (VornAudioProcessor& processor, const juce::File& file)
         if (ranged == nullptr)
             continue;
 
-        const auto child = tree.getChildWithProperty (idAttribute, ranged->getParameterID());
+        const auto child = tree.getChildWithProperty (StateTree::idProperty, ranged->getParameterID());
         ranged->setValueNotifyingHost (child.isValid()
-                                           ? ranged->convertTo0to1 (static_cast<float> (child.getProperty (valueAttribute)))
+                                           ? ranged->convertTo0to1 (static_cast<float> (child.getProperty (StateTree::valueProperty)))
                                            : ranged->getDefaultValue());
     }
 

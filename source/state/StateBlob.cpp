@@ -2,7 +2,23 @@
 
 #include "dsp/PluginProcessor.h"
 
+#include "state/SafeXmlText.h"
 #include "state/StateTree.h"
+
+namespace
+{
+// JUCE's container is a magic number, the text's length in bytes, then the text.
+bool holdsSafeText (const void* data, int sizeInBytes)
+{
+    constexpr int headerBytes = 8;
+    if (sizeInBytes <= headerBytes)
+        return true; // JUCE refuses it without reading any text
+
+    const auto* bytes = static_cast<const char*> (data);
+    const auto statedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + headerBytes / 2));
+    return isSafeToParse (bytes + headerBytes, juce::jmin (sizeInBytes - headerBytes, statedLength));
+}
+} // namespace
 
 void VornAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -15,6 +31,9 @@ void VornAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VornAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! holdsSafeText (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;

@@ -4,16 +4,27 @@
 
 namespace
 {
-const juce::Identifier parameterType { "PARAM" };
-const juce::Identifier idAttribute { "id" };
-const juce::Identifier valueAttribute { "value" };
+// XML forbids an element to repeat an attribute, but JUCE's parser keeps both and the tree made
+// from them reads the first while it writes the last: a setting would change on its next save.
+bool repeatsAnAttribute (const juce::XmlElement& element)
+{
+    for (int i = 1; i < element.getNumAttributes(); ++i)
+        for (int j = 0; j < i; ++j)
+            if (element.getAttributeName (i) == element.getAttributeName (j))
+                return true;
+
+    for (const auto* child : element.getChildIterator())
+        if (repeatsAnAttribute (*child))
+            return true;
+    return false;
+}
 } // namespace
 
 namespace StateTree
 {
 juce::ValueTree fromXml (const juce::XmlElement& xml)
 {
-    if (! xml.getTagName().equalsIgnoreCase (type))
+    if (! xml.getTagName().equalsIgnoreCase (type) || repeatsAnAttribute (xml))
         return {};
 
     auto tree = juce::ValueTree::fromXml (xml);
@@ -51,14 +62,13 @@ juce::ValueTree sanitiseParameterValues (juce::ValueTree state,
         if (ranged == nullptr)
             continue;
 
-        auto child = state.getChildWithProperty (idAttribute, ranged->getParameterID());
-        if (! child.isValid())
-            continue;
-
-        if (! std::isfinite (static_cast<double> (child.getProperty (valueAttribute))))
-            child.setProperty (valueAttribute,
-                               static_cast<double> (ranged->convertFrom0to1 (ranged->getDefaultValue())),
-                               nullptr);
+        // Every child with the ID, not only the first: the parameter state takes the last one.
+        for (auto child : state)
+            if (child[StateTree::idProperty].toString() == ranged->getParameterID()
+                && ! std::isfinite (static_cast<double> (child[StateTree::valueProperty])))
+                child.setProperty (StateTree::valueProperty,
+                                   static_cast<double> (ranged->convertFrom0to1 (ranged->getDefaultValue())),
+                                   nullptr);
     }
     return state;
 }
@@ -69,12 +79,12 @@ juce::ValueTree keepMissingParameters (juce::ValueTree state,
     for (auto* parameter : parameters)
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || state.getChildWithProperty (idAttribute, ranged->getParameterID()).isValid())
+        if (ranged == nullptr || state.getChildWithProperty (StateTree::idProperty, ranged->getParameterID()).isValid())
             continue;
 
-        juce::ValueTree child (parameterType);
-        child.setProperty (idAttribute, ranged->getParameterID(), nullptr);
-        child.setProperty (valueAttribute, static_cast<double> (ranged->convertFrom0to1 (ranged->getValue())), nullptr);
+        juce::ValueTree child (StateTree::parameterType);
+        child.setProperty (StateTree::idProperty, ranged->getParameterID(), nullptr);
+        child.setProperty (StateTree::valueProperty, static_cast<double> (ranged->convertFrom0to1 (ranged->getValue())), nullptr);
         state.appendChild (child, nullptr);
     }
     return state;

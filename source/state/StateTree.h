@@ -11,9 +11,14 @@ inline constexpr const char* versionProperty = "stateVersion";
 inline constexpr const char* presetNameProperty = "presetName";
 inline constexpr int currentVersion = 1;
 
-// The tree held by the element, or an invalid tree when its root is not ours. The tag is compared
-// ignoring case, and an accepted tree always gets our exact type back so that what we write later
-// carries the right root.
+// One child per parameter, as the parameter state lays it out and looks it up (by ID, any order).
+inline constexpr const char* parameterType = "PARAM";
+inline constexpr const char* idProperty = "id";
+inline constexpr const char* valueProperty = "value";
+
+// The tree held by the element, or an invalid tree when its root is not ours or the element is
+// not well-formed (an attribute given twice). The tag is compared ignoring case, and an accepted
+// tree always gets our exact type back so that what we write later carries the right root.
 juce::ValueTree fromXml (const juce::XmlElement& xml);
 
 // "" when the tree has no preset name.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 using namespace ProcessorFixture;
@@ -208,14 +209,19 @@ TEST (PresetFiles, UnusableFilesChangeNothing)
         { "Empty.vnpreset", "" },
         { "Text.vnpreset", "techo = -1" },
         { "Foreign.vnpreset", "<OTHER><PARAM id=\"techo\" value=\"-1\"/></OTHER>" },
+        { "Latin1.vnpreset", "<VORN presetName=\"Se\xf1" "al\"><PARAM id=\"techo\" value=\"-1\"/></VORN>" },
+        { "Instruction.vnpreset", "<?xml version=\"1.0\"?><VORN><?x?>text<PARAM id=\"techo\" value=\"-1\"/></VORN>" },
         { "Gone.vnpreset", nullptr },
         { "Folder.vnpreset", nullptr },
     };
     for (const auto& [fileName, text] : cases)
     {
         TemporaryHome home;
+        PresetFiles::presetsFolder().createDirectory();
         if (text != nullptr)
-            writePreset (fileName, text);
+        {
+            ASSERT_TRUE (presetNamed (fileName).replaceWithData (text, std::strlen (text))); // the bytes as they stand
+        }
         if (juce::String (fileName) == "Folder.vnpreset")
             presetNamed (fileName).createDirectory();
 

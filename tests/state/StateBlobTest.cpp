@@ -76,6 +76,14 @@ TEST (StateBlob, UnreadableOrForeignBlobsChangeNothing)
         { "foreign magic number", foreignMagic },
         { "text that is not XML", containerAround ("techo = -1") },
         { "empty text", containerAround ("") },
+        { "text that is not UTF-8", containerAroundBytes ("<VORN presetName=\"Se\xf1" "al\"><PARAM id=\"techo\" value=\"-1\"/></VORN>") },
+        { "processing instruction inside the root (JUCE's parser would never return)",
+          containerAround ("<VORN><?x?>text" + paramXml (ParameterIds::ceiling, "-1") + "</VORN>") },
+        { "overlong UTF-8", containerAroundBytes ("<VORN><PAR\xc0\xb2/><PARAM id=\"techo\" value=\"-1\"/></VORN>") },
+        { "repeated attribute", containerAround ("<VORN><PARAM id=\"techo\" value=\"-1\" value=\"-2\"/></VORN>") },
+        { "deep nesting (JUCE's parser would overflow the stack)",
+          containerAround ("<VORN>" + juce::String::repeatedString ("<a>", 200000)
+                           + juce::String::repeatedString ("</a>", 200000) + "</VORN>") },
         { "foreign root", containerAround ("<OTHER>" + paramXml (ParameterIds::ceiling, "-1") + "</OTHER>") },
     };
 
@@ -131,6 +139,18 @@ TEST (StateBlob, NonFiniteValuesBecomeDefaultsAndTheOthersAreKept)
         EXPECT_EQ (parameterValue (processor, ParameterIds::mode), 0.0f) << bad;
         EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::gain), 5.0f) << bad;
     }
+}
+
+TEST (StateBlob, EveryCopyOfARepeatedParameterIsRepaired)
+{
+    // The parameter state takes the last child with an ID, the lookup by ID finds the first.
+    VornAudioProcessor processor;
+    restore (processor, containerAround ("<VORN>" + paramXml (ParameterIds::ceiling, "-3") + paramXml (ParameterIds::mode, "1")
+                                         + paramXml (ParameterIds::ceiling, "nan") + paramXml (ParameterIds::mode, "inf")
+                                         + "</VORN>"));
+
+    EXPECT_EQ (parameterValue (processor, ParameterIds::ceiling), 0.0f);
+    EXPECT_EQ (parameterValue (processor, ParameterIds::mode), 0.0f);
 }
 
 TEST (StateBlob, AMissingParameterKeepsItsValueAndIsSavedWithIt)

@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <string>
+
 // Helpers for state blobs and the parameter tree in tests.
 namespace StateFixture
 {
@@ -20,15 +22,21 @@ inline void restore (VornAudioProcessor& processor, const juce::MemoryBlock& blo
     processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
 }
 
-// JUCE's container around any text, well-formed XML or not.
-inline juce::MemoryBlock containerAround (const juce::String& text)
+// JUCE's container around any bytes, valid UTF-8 or not.
+inline juce::MemoryBlock containerAroundBytes (const std::string& bytes)
 {
     constexpr int containerMagic = 0x21324356;
     juce::MemoryOutputStream out;
     out.writeInt (containerMagic);
-    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8() + 1));
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    out.writeInt (static_cast<int> (bytes.size() + 1));
+    out.write (bytes.c_str(), bytes.size() + 1);
     return out.getMemoryBlock();
+}
+
+// JUCE's container around any text, well-formed XML or not.
+inline juce::MemoryBlock containerAround (const juce::String& text)
+{
+    return containerAroundBytes (text.toStdString());
 }
 
 inline std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& blob)
