@@ -30,14 +30,18 @@ void raiseTo (std::atomic<float>& target, float value) noexcept
 }
 } // namespace
 
+int VornAudioProcessor::channelsToProcess (int bufferChannels) const noexcept
+{
+    // Before the first prepare there is nothing to process with: the audio passes untouched.
+    return prepared.load() ? juce::jmin (bufferChannels, numProcessedChannels, 2) : 0;
+}
+
 void VornAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    const int channels = juce::jmin (buffer.getNumChannels(), numProcessedChannels, 2);
-    if (channels <= 0 || ! prepared.load())
-        return;
+    const int channels = channelsToProcess (buffer.getNumChannels());
 
-    for (int start = 0; start < buffer.getNumSamples(); start += maxBlock)
+    for (int start = 0; channels > 0 && start < buffer.getNumSamples(); start += maxBlock)
     {
         const int length = juce::jmin (maxBlock, buffer.getNumSamples() - start);
         for (int ch = 0; ch < channels; ++ch)
@@ -64,11 +68,9 @@ void VornAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 void VornAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    const int channels = juce::jmin (buffer.getNumChannels(), numProcessedChannels, 2);
-    if (channels <= 0 || ! prepared.load())
-        return;
+    const int channels = channelsToProcess (buffer.getNumChannels());
 
-    for (int start = 0; start < buffer.getNumSamples(); start += maxBlock)
+    for (int start = 0; channels > 0 && start < buffer.getNumSamples(); start += maxBlock)
     {
         const int length = juce::jmin (maxBlock, buffer.getNumSamples() - start);
         double* pointers[2] = { buffer.getWritePointer (0, start), channels > 1 ? buffer.getWritePointer (1, start) : nullptr };

@@ -82,6 +82,7 @@ private:
         bool minimumPhase;
     };
 
+    int channelsToProcess (int bufferChannels) const noexcept;
     void processDoubleBlock (juce::AudioBuffer<double>& block);
 
     // The message thread's side of the engine hand-over, polled rather than triggered: posting a
