@@ -9,6 +9,7 @@ set(vorn_formats VST3 LV2 Standalone)
 if(APPLE)
     list(APPEND vorn_formats AU)
 endif()
+include("${CMAKE_CURRENT_LIST_DIR}/PatchedLv2Wrapper.cmake")
 
 juce_add_plugin(Vorn
     PRODUCT_NAME "Vorn"
