@@ -9,7 +9,7 @@ set(vorn_formats VST3 LV2 Standalone)
 if(APPLE)
     list(APPEND vorn_formats AU)
 endif()
-include("${CMAKE_CURRENT_LIST_DIR}/PatchedLv2Wrapper.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/PatchedJuceWrappers.cmake")
 
 juce_add_plugin(Vorn
     PRODUCT_NAME "Vorn"

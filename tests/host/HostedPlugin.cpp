@@ -6,6 +6,10 @@ namespace
 {
 constexpr int settleRounds = 6;
 constexpr int settlePumpMilliseconds = 40;
+// Longer than the fade-out and fade-in around an engine switch at the highest rate. (JUCE's LV2
+// host does not tell its instance the rate it was prepared at.)
+constexpr int settleSamplesPerRound = 2304;
+constexpr int settleAttempts = 10;
 } // namespace
 
 juce::String formatName (Format format)
@@ -74,11 +78,24 @@ void processSilence (juce::AudioPluginInstance& plugin, int numSamples)
 
 void settle (juce::AudioPluginInstance& plugin, int blockSize)
 {
+    const int blocksPerRound = 1 + settleSamplesPerRound / blockSize;
     for (int round = 0; round < settleRounds; ++round)
     {
-        processSilence (plugin, blockSize);
+        for (int block = 0; block < blocksPerRound; ++block)
+            processSilence (plugin, blockSize);
         pumpMessages (settlePumpMilliseconds);
     }
+}
+
+bool settleUntil (juce::AudioPluginInstance& plugin, int blockSize, const std::function<bool()>& condition)
+{
+    for (int attempt = 0; attempt < settleAttempts; ++attempt)
+    {
+        if (condition())
+            return true;
+        settle (plugin, blockSize);
+    }
+    return condition();
 }
 
 void prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 // Loads the built Vorn binaries through JUCE's own hosting code, as a host would.
@@ -29,6 +30,10 @@ void processSilence (juce::AudioPluginInstance& plugin, int numSamples);
 // LV2 delivers parameter changes and publishes latency only inside run(), and a quality change is
 // built on the message thread: alternate the two, as a playing host does, until both have landed.
 void settle (juce::AudioPluginInstance& plugin, int blockSize);
+
+// Keeps a playing host's routine going until the condition holds; false when it never did. The LV2
+// plug-in runs its own message thread, so how long a change takes to show varies.
+bool settleUntil (juce::AudioPluginInstance& plugin, int blockSize, const std::function<bool()>& condition);
 
 // Prepares the plug-in and lets parameter and latency changes land.
 void prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
