@@ -12,3 +12,4 @@ build="${VORN_BUILD_DIR:-$root/build}"
 cd "$build"
 ctest --output-on-failure --parallel "${VORN_JOBS:-$(nproc)}" --timeout 1800
 "$root/scripts/test-tsan.sh"
+"$root/scripts/test-asan.sh"
