@@ -54,12 +54,14 @@ TEST_P (HostedLatency, AnImpulseArrivesAtTheReportedLatency)
         HostedPlugin::setParameter (p, "Calidad", HostedPlugin::choiceValue (GetParam().qualityIndex, qualityChoices));
     });
     ASSERT_NE (plugin, nullptr);
-    // Let the engine switch in and its latency reach the host; then the output is silent again.
-    int previous = -1;
+    // Let the engine switch in and its latency reach the host (both take turns of the message
+    // thread, so the latency must hold for a few rounds); then the output is silent again.
+    constexpr int stableRounds = 3;
+    int previous = -1, stable = 0;
     HostedPlugin::settleUntil (*plugin, blockSize, [&] {
-        const bool stable = plugin->getLatencySamples() == previous;
+        stable = plugin->getLatencySamples() == previous ? stable + 1 : 0;
         previous = plugin->getLatencySamples();
-        return stable;
+        return stable >= stableRounds;
     });
 
     juce::AudioBuffer<float> audio (2, bufferLength);
