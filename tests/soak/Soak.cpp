@@ -222,6 +222,7 @@ int main (int argc, char** argv)
         std::printf ("quality x%d: %.0f s of audio in %.1f s, %lld bad samples, true peak at most %+.3f dB over the allowed level: %s\n",
                      1 << quality, seconds, (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, result.badSamples,
                      result.worstOverDb, passed ? "passed" : "FAILED");
+        std::fflush (stdout);
     }
     return failures == 0 ? 0 : 1;
 }
