@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds everything in the given build folder (default: build) with Ninja.
 # Usage: scripts/build.sh [build-folder] [extra cmake arguments...]
-# VORN_TARGET=name builds that target alone; VORN_JOBS limits the parallel jobs.
+# VORN_TARGET="name ..." builds those targets alone; VORN_JOBS limits the parallel jobs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -14,4 +14,4 @@ if command -v ccache >/dev/null; then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
-cmake --build "$build" --parallel "${VORN_JOBS:-$(nproc)}" ${VORN_TARGET:+--target "$VORN_TARGET"}
+cmake --build "$build" --parallel "${VORN_JOBS:-$(nproc)}" ${VORN_TARGET:+--target $VORN_TARGET}

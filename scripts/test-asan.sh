@@ -6,15 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VORN_ASAN_BUILD_DIR:-$root/build-asan}"
 
-if command -v ccache >/dev/null; then
-    export CCACHE_BASEDIR="$root"
-    export CCACHE_SLOPPINESS="time_macros"
-fi
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+VORN_TARGET="VornTests VornHostTests VornLilvRender VornSoak Vorn_Standalone VornScreenshotCheck" "$root/scripts/build.sh" "$build" \
     -DVORN_SANITIZE=address,undefined -DVORN_BUILD_TESTS=ON -DVORN_BUILD_PLUGINS=ON -DVORN_BUILD_BENCH=OFF \
     -DVORN_SOAK_CI_SECONDS=1
-cmake --build "$build" --parallel "${VORN_JOBS:-$(nproc)}" --target VornTests VornHostTests VornLilvRender VornSoak
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1 ${UBSAN_OPTIONS:-}"
