@@ -32,6 +32,7 @@ function(vorn_use_patched_wrapper format patched_wrapper)
     list(FILTER sources EXCLUDE REGEX "/juce_audio_plugin_client_${format}\\.(cpp|mm)$")
     list(APPEND sources "${patched_wrapper}" ${ARGN})
     set_target_properties(juce_audio_plugin_client_${format} PROPERTIES INTERFACE_SOURCES "${sources}")
+    vorn_sanitize_sources("${patched_wrapper}") # the wrappers are ours now
 endfunction()
 
 vorn_patch_juce_file(juce_audio_plugin_client/LV2/juce_LV2_Client.cpp vorn_lv2_wrapper)
