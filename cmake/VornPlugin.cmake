@@ -9,6 +9,7 @@ set(vorn_formats VST3 LV2 Standalone)
 if(APPLE)
     list(APPEND vorn_formats AU)
 endif()
+include("${CMAKE_CURRENT_LIST_DIR}/PatchedJuceWrappers.cmake")
 
 juce_add_plugin(Vorn
     PRODUCT_NAME "Vorn"
@@ -44,6 +45,7 @@ target_sources(Vorn PRIVATE ${vorn_sources})
 
 # Our own sources get full warnings; JUCE's module sources keep their own flags.
 set_source_files_properties(${vorn_sources} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+vorn_sanitize_sources(${vorn_sources})
 
 target_include_directories(Vorn PUBLIC "${PROJECT_SOURCE_DIR}/source")
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: makes sure the packages are there, builds in Release, runs every test
-# through CTest, then the concurrency tests under ThreadSanitizer and a fuzzing pass over the state
-# and preset readers. Exits non-zero when anything fails.
+# through CTest, then the concurrency tests under ThreadSanitizer, the unit and host tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a fuzzing pass over the state and preset
+# readers. Exits non-zero when anything fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VORN_BUILD_DIR:-$root/build}"
@@ -12,6 +13,7 @@ build="${VORN_BUILD_DIR:-$root/build}"
 cd "$build"
 ctest --output-on-failure --parallel "${VORN_JOBS:-$(nproc)}" --timeout 1800
 "$root/scripts/test-tsan.sh"
+"$root/scripts/test-asan.sh"
 
 # Fuzzing stage: its own clang build folder, each fuzz target for VORN_FUZZ_SECONDS (default 60).
 "$root/scripts/fuzz.sh"

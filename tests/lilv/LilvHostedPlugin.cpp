@@ -1,0 +1,183 @@
+#include "LilvHostedPlugin.h"
+
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2.h>
+#include <lv2/patch/patch.h>
+
+#include <filesystem>
+
+namespace
+{
+constexpr size_t atomBufferBytes = 8192;
+constexpr const char* rdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
+constexpr const char* rdfValue = "http://www.w3.org/1999/02/22-rdf-syntax-ns#value";
+
+// A node from the world, owned here.
+struct Node
+{
+    explicit Node (LilvNode* n) : node (n) {}
+    ~Node() { lilv_node_free (node); }
+    Node (const Node&) = delete;
+    Node& operator= (const Node&) = delete;
+    LilvNode* node;
+};
+
+float floatOf (LilvWorld* world, const LilvNode* subject, const char* predicate)
+{
+    Node key (lilv_new_uri (world, predicate));
+    Node value (lilv_world_get (world, subject, key.node, nullptr));
+    return value.node != nullptr ? lilv_node_as_float (value.node) : 0.0f;
+}
+
+std::string stringOf (LilvWorld* world, const LilvNode* subject, const char* predicate)
+{
+    Node key (lilv_new_uri (world, predicate));
+    Node value (lilv_world_get (world, subject, key.node, nullptr));
+    return value.node != nullptr ? lilv_node_as_string (value.node) : "";
+}
+} // namespace
+
+LilvHostedPlugin::LilvHostedPlugin (const std::string& bundlePath, const std::string& uri, double sampleRate, int maxBlockLength)
+    : sampleRateOption (static_cast<float> (sampleRate)), maxBlockOption (maxBlockLength)
+{
+    world = lilv_world_new();
+    const std::string bundleUri = "file://" + std::filesystem::absolute (bundlePath).lexically_normal().string() + "/";
+    Node bundle (lilv_new_uri (world, bundleUri.c_str()));
+    lilv_world_load_bundle (world, bundle.node);
+
+    Node pluginUri (lilv_new_uri (world, uri.c_str()));
+    plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), pluginUri.node);
+    if (plugin == nullptr)
+    {
+        errorMessage = "no plug-in " + uri + " in " + bundlePath;
+        return;
+    }
+    lilv_world_load_resource (world, lilv_plugin_get_uri (plugin)); // the Turtle beyond the manifest
+    readParameters();
+
+    const auto intType = urids.map (LV2_ATOM__Int);
+    const auto floatType = urids.map (LV2_ATOM__Float);
+    options = { { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), intType, &minBlockOption },
+                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &maxBlockOption },
+                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_CORE__sampleRate), sizeof (float), floatType, &sampleRateOption },
+                { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+    mapFeature = { LV2_URID__map, &urids.mapFeature };
+    unmapFeature = { LV2_URID__unmap, &urids.unmapFeature };
+    optionsFeature = { LV2_OPTIONS__options, options.data() };
+    boundedFeature = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    features = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
+
+    instance = lilv_plugin_instantiate (plugin, sampleRate, features.data());
+    if (instance == nullptr)
+    {
+        errorMessage = "the plug-in refused to instantiate";
+        return;
+    }
+
+    Node audioClass (lilv_new_uri (world, LV2_CORE__AudioPort));
+    Node atomClass (lilv_new_uri (world, LV2_ATOM__AtomPort));
+    Node inputClass (lilv_new_uri (world, LV2_CORE__InputPort));
+    Node enabled (lilv_new_uri (world, LV2_CORE__enabled));
+    Node freeWheeling (lilv_new_uri (world, LV2_CORE__freeWheeling));
+    Node latencyDesignation (lilv_new_uri (world, LV2_CORE__latency));
+
+    controlBuffer.assign (atomBufferBytes / sizeof (uint64_t), 0);
+    notifyBuffer.assign (atomBufferBytes / sizeof (uint64_t), 0);
+    for (uint32_t index = 0; index < lilv_plugin_get_num_ports (plugin); ++index)
+    {
+        const auto* port = lilv_plugin_get_port_by_index (plugin, index);
+        const bool isInput = lilv_port_is_a (plugin, port, inputClass.node);
+        if (lilv_port_is_a (plugin, port, audioClass.node))
+            (isInput ? audioInputs : audioOutputs).push_back (index);
+        else if (lilv_port_is_a (plugin, port, atomClass.node))
+            lilv_instance_connect_port (instance, isInput ? (controlInput = index) : (notifyOutput = index),
+                                        isInput ? controlBuffer.data() : notifyBuffer.data());
+        else
+            lilv_instance_connect_port (instance, index, nullptr);
+    }
+    if (const auto* port = lilv_plugin_get_port_by_designation (plugin, inputClass.node, enabled.node))
+        lilv_instance_connect_port (instance, lilv_port_get_index (plugin, port), &enabledValue);
+    if (const auto* port = lilv_plugin_get_port_by_designation (plugin, inputClass.node, freeWheeling.node))
+        lilv_instance_connect_port (instance, lilv_port_get_index (plugin, port), &freeWheelingValue);
+    if (lilv_plugin_has_latency (plugin))
+        lilv_instance_connect_port (instance, lilv_plugin_get_latency_port_index (plugin), &latencyValue);
+
+    lv2_atom_forge_init (&forge, &urids.mapFeature);
+    lilv_instance_activate (instance);
+}
+
+LilvHostedPlugin::~LilvHostedPlugin()
+{
+    if (instance != nullptr)
+    {
+        lilv_instance_deactivate (instance);
+        lilv_instance_free (instance);
+    }
+    lilv_world_free (world);
+}
+
+void LilvHostedPlugin::readParameters()
+{
+    Node writable (lilv_new_uri (world, LV2_PATCH__writable));
+    Node scalePointKey (lilv_new_uri (world, LV2_CORE__scalePoint));
+    LilvNodes* found = lilv_world_find_nodes (world, lilv_plugin_get_uri (plugin), writable.node, nullptr);
+    LILV_FOREACH (nodes, i, found)
+    {
+        const auto* node = lilv_nodes_get (found, i);
+        Parameter parameter;
+        parameter.uri = lilv_node_as_uri (node);
+        parameter.label = stringOf (world, node, rdfsLabel);
+        parameter.minimum = floatOf (world, node, LV2_CORE__minimum);
+        parameter.maximum = floatOf (world, node, LV2_CORE__maximum);
+        parameter.defaultValue = floatOf (world, node, LV2_CORE__default);
+        LilvNodes* points = lilv_world_find_nodes (world, node, scalePointKey.node, nullptr);
+        LILV_FOREACH (nodes, p, points)
+        {
+            const auto* point = lilv_nodes_get (points, p);
+            parameter.scalePoints.push_back ({ stringOf (world, point, rdfsLabel), floatOf (world, point, rdfValue) });
+        }
+        lilv_nodes_free (points);
+        declaredParameters.push_back (parameter);
+    }
+    lilv_nodes_free (found);
+}
+
+void LilvHostedPlugin::setParameter (const std::string& parameterUri, float value)
+{
+    pendingChanges.emplace_back (urids.map (parameterUri.c_str()), value);
+}
+
+void LilvHostedPlugin::prepareControlSequence()
+{
+    lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (controlBuffer.data()), atomBufferBytes);
+    LV2_Atom_Forge_Frame sequence;
+    lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+    for (const auto& [property, value] : pendingChanges)
+    {
+        lv2_atom_forge_frame_time (&forge, 0);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_object (&forge, &object, 0, urids.map (LV2_PATCH__Set));
+        lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
+        lv2_atom_forge_urid (&forge, property);
+        lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
+        lv2_atom_forge_float (&forge, value);
+        lv2_atom_forge_pop (&forge, &object);
+    }
+    lv2_atom_forge_pop (&forge, &sequence);
+    pendingChanges.clear();
+
+    // The plug-in's output sequence: the host announces its capacity before every run.
+    auto* notify = reinterpret_cast<LV2_Atom_Sequence*> (notifyBuffer.data());
+    notify->atom.size = static_cast<uint32_t> (atomBufferBytes - sizeof (LV2_Atom));
+    notify->atom.type = 0;
+}
+
+void LilvHostedPlugin::run (const float* const* input, float* const* output, int frames)
+{
+    prepareControlSequence();
+    for (size_t ch = 0; ch < audioInputs.size(); ++ch)
+        lilv_instance_connect_port (instance, audioInputs[ch], const_cast<float*> (input[ch]));
+    for (size_t ch = 0; ch < audioOutputs.size(); ++ch)
+        lilv_instance_connect_port (instance, audioOutputs[ch], output[ch]);
+    lilv_instance_run (instance, static_cast<uint32_t> (frames));
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "UridMap.h"
+
+#include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
+#include <lv2/options/options.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A stereo LV2 effect hosted by lilv, with the features JUCE's LV2 wrapper requires (urid map and
+// unmap, options with the block lengths and the rate, bounded block length) and its parameters
+// set through patch:Set messages on its control port, as LV2 hosts do.
+class LilvHostedPlugin
+{
+public:
+    struct ScalePoint
+    {
+        std::string label;
+        float value;
+    };
+
+    // One patch:writable parameter as the plug-in's Turtle declares it.
+    struct Parameter
+    {
+        std::string uri, label;
+        float minimum = 0, maximum = 0, defaultValue = 0;
+        std::vector<ScalePoint> scalePoints;
+    };
+
+    // bundlePath: the plug-in's .lv2 folder. error() says why when ok() is false.
+    LilvHostedPlugin (const std::string& bundlePath, const std::string& uri, double sampleRate, int maxBlockLength);
+    ~LilvHostedPlugin();
+
+    bool ok() const { return instance != nullptr; }
+    const std::string& error() const { return errorMessage; }
+    const std::vector<Parameter>& parameters() const { return declaredParameters; }
+
+    // Sent as a patch:Set with the next run, in the parameter's own units.
+    void setParameter (const std::string& parameterUri, float value);
+
+    // In place is allowed: input and output may be the same channels. frames ≤ maxBlockLength.
+    void run (const float* const* input, float* const* output, int frames);
+
+    float latency() const { return latencyValue; }
+
+private:
+    void readParameters();
+    void prepareControlSequence();
+
+    UridMap urids;
+    LilvWorld* world = nullptr;
+    const LilvPlugin* plugin = nullptr;
+    LilvInstance* instance = nullptr;
+    std::string errorMessage;
+    std::vector<Parameter> declaredParameters;
+
+    float sampleRateOption;
+    int32_t minBlockOption = 0, maxBlockOption;
+    std::vector<LV2_Options_Option> options;
+    LV2_Feature mapFeature, unmapFeature, optionsFeature, boundedFeature;
+    std::vector<const LV2_Feature*> features;
+
+    std::vector<uint32_t> audioInputs, audioOutputs;
+    uint32_t controlInput = 0, notifyOutput = 0;
+    float latencyValue = 0.0f, enabledValue = 1.0f, freeWheelingValue = 1.0f;
+    std::vector<uint64_t> controlBuffer, notifyBuffer; // 64-bit words keep atoms aligned
+    std::vector<std::pair<LV2_URID, float>> pendingChanges;
+    LV2_Atom_Forge forge {};
+};
