@@ -45,6 +45,16 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 void* operator new[] (std::size_t size) { return operator new (size); }
+// Every form that the plain delete may free must come from the same malloc, or the sanitizer
+// reports a mismatch (JUCE uses the nothrow forms).
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return std::malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { operator delete (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { operator delete (p); }
 void operator delete (void* p) noexcept { noteFree (p); std::free (p); }
 void operator delete[] (void* p) noexcept { operator delete (p); }
 void operator delete (void* p, std::size_t) noexcept { operator delete (p); }
