@@ -17,7 +17,7 @@ namespace
 {
 constexpr int sampleRate = 48000;
 constexpr int maxBlockLength = 4096;
-constexpr double renderSeconds = 1.5;
+constexpr double renderSeconds = 0.75;
 constexpr float ceilingDb = -3.0f;
 constexpr float peakToleranceDb = 0.1f; // the true-peak limiter's guarantee
 constexpr int qualityCount = 9;

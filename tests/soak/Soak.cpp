@@ -95,36 +95,41 @@ private:
     double level = 1.0, lowPhase = 0.0, highPhase = 0.0, slow = 0.0;
 };
 
-// What the output may reach: the ceiling times the output gain, taken at its largest over the last
-// stretch of time in which the processing still carries an earlier setting (latency and glides).
+// What the output may reach: the ceiling times the output gain. Each is taken at its largest over
+// the last stretch of time in which the processing may still carry an earlier setting (latency and
+// glides), on its own: a raised ceiling reaches the limiter at once while a lowered gain is still
+// gliding down, so the two extremes can meet in one sample.
 class Allowance
 {
 public:
     explicit Allowance (int memorySamples) : memory (memorySamples) {}
 
-    void set (double level, long long sample)
+    void set (double ceiling, double gain, long long sample)
     {
-        levels.push_back ({ sample, level });
+        settings.push_back ({ sample, ceiling, gain });
     }
 
     double at (long long sample)
     {
-        while (levels.size() > 1 && levels[1].from <= sample - memory)
-            levels.pop_front();
-        double largest = 0.0;
-        for (const auto& entry : levels)
-            if (entry.from <= sample)
-                largest = std::max (largest, entry.level);
-        return largest;
+        while (settings.size() > 1 && settings[1].from <= sample - memory)
+            settings.pop_front();
+        double ceiling = 0.0, gain = 0.0;
+        for (const auto& setting : settings)
+            if (setting.from <= sample)
+            {
+                ceiling = std::max (ceiling, setting.ceiling);
+                gain = std::max (gain, setting.gain);
+            }
+        return ceiling * gain;
     }
 
 private:
-    struct Entry
+    struct Setting
     {
         long long from;
-        double level;
+        double ceiling, gain;
     };
-    std::deque<Entry> levels;
+    std::deque<Setting> settings;
     int memory;
 };
 
@@ -147,7 +152,7 @@ Result soak (int qualityIndex, double seconds)
     const int memory = processor.getLatencySamples() + StreamingTruePeak::delay
                      + static_cast<int> (2 * rampSeconds * sampleRate) + maxBlock;
     Allowance allowance (memory);
-    allowance.set (1.0, 0);
+    allowance.set (1.0, 1.0, 0);
     StreamingTruePeak meters[2];
     const int meterDelay = StreamingTruePeak::delay;
 
@@ -169,7 +174,7 @@ Result soak (int qualityIndex, double seconds)
                     case 2: set (processor, ParameterIds::softness, 100.0f * random.nextFloat()); break;
                     default: set (processor, ParameterIds::gain, gainDb = -12.0f * random.nextFloat()); break;
                 }
-                allowance.set (fromDb (ceilingDb + gainDb), done); // read at the start of the block
+                allowance.set (fromDb (ceilingDb), fromDb (gainDb), done); // read at the start of the block
             }
             for (int ch = 0; ch < 2; ++ch)
                 block.setSample (ch, i, static_cast<float> (programme.next (ch)));
