@@ -1,6 +1,7 @@
 // What a host sees of the nine parameters: identifiers, ranges, defaults and value texts.
 
 #include "HostedPlugin.h"
+#include "LoadedPluginTest.h"
 
 #include <gtest/gtest.h>
 
@@ -48,17 +49,8 @@ juce::String expectedHostId (Format format, const juce::String& id)
     return juce::String (id.hashCode() & 0x7fffffff);
 }
 
-class ParameterList : public ::testing::TestWithParam<Format>
+class ParameterList : public LoadedPluginTest
 {
-protected:
-    void SetUp() override
-    {
-        juce::String error;
-        plugin = HostedPlugin::load (GetParam(), 48000.0, 512, error);
-        ASSERT_NE (plugin, nullptr) << error;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
 std::optional<float> number (const juce::String& text)

@@ -4,6 +4,7 @@
 
 #include "HostAudio.h"
 #include "HostedPlugin.h"
+#include "LoadedPluginTest.h"
 
 #include <gtest/gtest.h>
 
@@ -90,17 +91,8 @@ INSTANTIATE_TEST_SUITE_P (Rates, HostedProcessing, ::testing::ValuesIn (everyFor
 
 namespace
 {
-class HostedLifecycle : public ::testing::TestWithParam<Format>
+class HostedLifecycle : public LoadedPluginTest
 {
-protected:
-    void SetUp() override
-    {
-        juce::String error;
-        plugin = HostedPlugin::load (GetParam(), 48000.0, 512, error);
-        ASSERT_NE (plugin, nullptr) << error;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
 // Latency at quality x1: the limiter's look-ahead and the true-peak detector's delay at each rate.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/TruePeakReference.h"
+
 #include <array>
 #include <cmath>
 #include <vector>
@@ -16,7 +18,7 @@ public:
             {
                 const double d = static_cast<double> (phase) / points - (tap - halfWidth + 1);
                 const double u = d / halfWidth;
-                const double window = std::abs (u) < 1.0 ? besselI0 (beta * std::sqrt (1.0 - u * u)) / besselI0 (beta) : 0.0;
+                const double window = std::abs (u) < 1.0 ? truepeakreference::besselI0 (beta * std::sqrt (1.0 - u * u)) / truepeakreference::besselI0 (beta) : 0.0;
                 const double sinc = d == 0.0 ? 1.0 : std::sin (pi * d) / (pi * d);
                 kernel[static_cast<size_t> (phase * taps + tap)] = sinc * window;
             }
@@ -48,19 +50,7 @@ private:
     static constexpr int points = 16;
     static constexpr int taps = 2 * halfWidth;
     static constexpr double beta = 9.0;
-    static constexpr double pi = 3.14159265358979323846;
-
-    static double besselI0 (double x)
-    {
-        double sum = 1.0, term = 1.0;
-        for (int k = 1; term > 1.0e-17 * sum; ++k)
-        {
-            const double factor = x / (2.0 * k);
-            term *= factor * factor;
-            sum += term;
-        }
-        return sum;
-    }
+    static constexpr double pi = truepeakreference::pi;
 
     std::array<double, points * taps> kernel {};
     std::array<double, 2 * taps> history {}; // kept twice so that a window never wraps
