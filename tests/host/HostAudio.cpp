@@ -22,19 +22,26 @@ juce::AudioBuffer<float> loudSignal (int numSamples, double sampleRate, int seed
     return audio;
 }
 
-void process (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio,
-              const std::function<int()>& nextBlockSize, const std::function<void (int)>& beforeBlock)
+void forEachBlock (juce::AudioBuffer<float>& audio, const std::function<int()>& nextBlockSize,
+                   const std::function<void (int)>& beforeBlock,
+                   const std::function<void (juce::AudioBuffer<float>&)>& processBlock)
 {
-    juce::MidiBuffer midi;
     for (int start = 0; start < audio.getNumSamples();)
     {
         const int length = juce::jmin (nextBlockSize(), audio.getNumSamples() - start);
         if (beforeBlock)
             beforeBlock (start);
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
-        plugin.processBlock (block, midi);
+        processBlock (block);
         start += length;
     }
+}
+
+void process (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio,
+              const std::function<int()>& nextBlockSize, const std::function<void (int)>& beforeBlock)
+{
+    juce::MidiBuffer midi;
+    forEachBlock (audio, nextBlockSize, beforeBlock, [&] (juce::AudioBuffer<float>& block) { plugin.processBlock (block, midi); });
 }
 
 void processInBlocksOf (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blockSize)

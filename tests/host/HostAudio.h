@@ -18,6 +18,12 @@ void process (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio
               const std::function<int()>& nextBlockSize,
               const std::function<void (int start)>& beforeBlock = {});
 
+// The same cut into blocks, with the call that processes each block given by the caller (to arm
+// a guard around it, say).
+void forEachBlock (juce::AudioBuffer<float>& audio, const std::function<int()>& nextBlockSize,
+                   const std::function<void (int start)>& beforeBlock,
+                   const std::function<void (juce::AudioBuffer<float>& block)>& processBlock);
+
 void processInBlocksOf (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blockSize);
 
 // Empty when every sample is finite and either zero or a normal float; else where the first

@@ -38,18 +38,10 @@ protected:
                          const std::function<void (int)>& beforeBlock = {})
     {
         juce::MidiBuffer midi;
-        for (int start = 0; start < audio.getNumSamples();)
-        {
-            const int length = juce::jmin (nextBlockSize(), audio.getNumSamples() - start);
-            if (beforeBlock)
-                beforeBlock (start);
-            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
-            {
-                const GuardReport::ScopedArm armed;
-                plugin->processBlock (block, midi);
-            }
-            start += length;
-        }
+        HostAudio::forEachBlock (audio, nextBlockSize, beforeBlock, [&] (juce::AudioBuffer<float>& block) {
+            const GuardReport::ScopedArm armed;
+            plugin->processBlock (block, midi);
+        });
     }
 
     // Fails for every call made by our code or the wrapper; counts the others.
