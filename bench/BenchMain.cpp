@@ -10,7 +10,7 @@
 
 namespace
 {
-char defaultMinTime[] = "--benchmark_min_time=0.3";
+char defaultMinTime[] = "--benchmark_min_time=0.5";
 } // namespace
 
 int main (int argc, char** argv)

@@ -14,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -22,9 +24,13 @@ constexpr double rate = 48000.0;
 constexpr int channels = 2;
 constexpr float ceilingDb = -6.0f;
 constexpr int materialFrames = 48000; // one second, looped
-constexpr int timedFrames = 4096;     // per timed stretch: a multiple of every block size
 constexpr int blockSizes[] = { 512, 64 };
 constexpr const char* modeNames[] = { "HARD", "CLASSIC", "PRO", "HYBRID" }; // in "modo" order
+
+// Frames timed in one go at x1; a stretch halves with each doubling of the quality, down to one
+// block. Reading the clock costs a system call of about 2 µs, which is lost in a stretch of a
+// millisecond or more, while the slowest settings still fit many stretches into a row's time.
+constexpr int x1StretchFrames = 4096;
 
 struct Setting
 {
@@ -47,23 +53,40 @@ void setParameter (VornAudioProcessor& processor, const char* id, float realValu
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
 }
 
-// The next timed stretch of the looped material, as the host hands it over (single precision) and
-// as the floor takes it.
+// The next stretch of the looped material, as the host hands it over (single precision) and as the
+// floor takes it.
 void fillStretch (int& position, juce::AudioBuffer<float>& host, juce::AudioBuffer<double>& floor)
 {
+    const int frames = host.getNumSamples();
     for (int ch = 0; ch < channels; ++ch)
     {
         const auto& source = material().channels[static_cast<size_t> (ch)];
-        for (int i = 0; i < timedFrames; ++i)
+        for (int i = 0; i < frames; ++i)
         {
             const double sample = source[static_cast<size_t> ((position + i) % materialFrames)];
             host.setSample (ch, i, static_cast<float> (sample));
             floor.setSample (ch, i, sample);
         }
     }
-    position = (position + timedFrames) % materialFrames;
+    position = (position + frames) % materialFrames;
 }
 
+template <typename Work>
+double secondsOf (Work&& work)
+{
+    const double start = threadSeconds();
+    work();
+    return threadSeconds() - start;
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Figures are medians over the iterations, so that a burst from another process on the machine
+// moves none of them; the ratio is the median of each iteration's own ratio.
 void processBlockAgainstFloor (benchmark::State& state, Setting setting)
 {
     initialiseJuce();
@@ -79,51 +102,78 @@ void processBlockAgainstFloor (benchmark::State& state, Setting setting)
     const auto floorEngine = buildEngine (setting.qualityIndex, setting.minimumPhase, setting.blockSize, rate);
     auto* oversampler = floorEngine->oversampler.get();
 
-    juce::AudioBuffer<float> hostStretch (channels, timedFrames);
-    juce::AudioBuffer<double> floorStretch (channels, timedFrames);
+    const int stretchFrames = std::max (setting.blockSize, x1StretchFrames >> setting.qualityIndex);
+    juce::AudioBuffer<float> hostStretch (channels, stretchFrames);
+    juce::AudioBuffer<double> floorStretch (channels, stretchFrames);
     juce::MidiBuffer midi;
-    int position = 0;
-    double wholeSeconds = 0.0, floorSeconds = 0.0;
 
-    for (auto _ : state)
+    const auto runWhole = [&]
     {
-        fillStretch (position, hostStretch, floorStretch);
-
-        const double start = threadSeconds();
-        for (int offset = 0; offset < timedFrames; offset += setting.blockSize)
+        for (int offset = 0; offset < stretchFrames; offset += setting.blockSize)
         {
             juce::AudioBuffer<float> block (hostStretch.getArrayOfWritePointers(), channels, offset, setting.blockSize);
             processor.processBlock (block, midi);
         }
-        const double middle = threadSeconds();
-        if (oversampler != nullptr)
-        {
-            juce::dsp::AudioBlock<double> stretch (floorStretch);
-            for (int offset = 0; offset < timedFrames; offset += setting.blockSize)
-            {
-                auto block = stretch.getSubBlock (static_cast<size_t> (offset), static_cast<size_t> (setting.blockSize));
-                oversampler->processSamplesUp (block);
-                oversampler->processSamplesDown (block);
-            }
-        }
-        const double end = threadSeconds();
-
         benchmark::DoNotOptimize (hostStretch.getReadPointer (0));
+    };
+    const auto runFloor = [&]
+    {
+        juce::dsp::AudioBlock<double> stretch (floorStretch);
+        for (int offset = 0; offset < stretchFrames; offset += setting.blockSize)
+        {
+            auto block = stretch.getSubBlock (static_cast<size_t> (offset), static_cast<size_t> (setting.blockSize));
+            oversampler->processSamplesUp (block);
+            oversampler->processSamplesDown (block);
+        }
         benchmark::DoNotOptimize (floorStretch.getReadPointer (0));
-        wholeSeconds += middle - start;
-        floorSeconds += end - middle;
+    };
+
+    std::vector<double> wholeSeconds, floorSeconds, ratios;
+    const auto planned = static_cast<size_t> (state.max_iterations);
+    wholeSeconds.reserve (planned);
+    floorSeconds.reserve (planned);
+    ratios.reserve (planned);
+    int position = 0;
+    bool floorFirst = false;
+
+    for (auto _ : state)
+    {
+        fillStretch (position, hostStretch, floorStretch);
+        if (oversampler == nullptr)
+        {
+            wholeSeconds.push_back (secondsOf (runWhole));
+        }
+        else
+        {
+            // Taking turns at going first, so that neither always finds the caches as the other left them.
+            double whole = 0.0, floor = 0.0;
+            if (floorFirst)
+            {
+                floor = secondsOf (runFloor);
+                whole = secondsOf (runWhole);
+            }
+            else
+            {
+                whole = secondsOf (runWhole);
+                floor = secondsOf (runFloor);
+            }
+            floorFirst = ! floorFirst;
+            wholeSeconds.push_back (whole);
+            floorSeconds.push_back (floor);
+            ratios.push_back (whole / floor);
+        }
 
         // The interface would drain the history on its timer; here it is simply emptied.
         processor.historyFifo.read (processor.historyFifo.getNumReady());
     }
 
-    const double frames = static_cast<double> (state.iterations()) * timedFrames;
-    state.counters["ns/frame"] = 1e9 * wholeSeconds / frames;
-    state.counters["RTF"] = frames / rate / wholeSeconds; // seconds of audio per second of CPU
+    const double wholeNs = 1e9 * median (wholeSeconds) / stretchFrames;
+    state.counters["ns/frame"] = wholeNs;
+    state.counters["RTF"] = 1e9 / (rate * wholeNs); // seconds of audio per second of CPU
     if (oversampler != nullptr)
     {
-        state.counters["floor ns/frame"] = 1e9 * floorSeconds / frames;
-        state.counters["ratio"] = wholeSeconds / floorSeconds;
+        state.counters["floor ns/frame"] = 1e9 * median (floorSeconds) / stretchFrames;
+        state.counters["ratio"] = median (ratios);
     }
 }
 
