@@ -28,9 +28,10 @@ constexpr int blockSizes[] = { 512, 64 };
 constexpr const char* modeNames[] = { "HARD", "CLASSIC", "PRO", "HYBRID" }; // in "modo" order
 
 // Frames timed in one go at x1; a stretch halves with each doubling of the quality, down to one
-// block. Reading the clock costs a system call of about 2 µs, which is lost in a stretch of a
-// millisecond or more, while the slowest settings still fit many stretches into a row's time.
-constexpr int x1StretchFrames = 4096;
+// block. Reading the clock costs a system call of about 2 µs; a stretch takes a few hundred
+// microseconds or more, so that cost stays under 1%, and the slowest settings still fit many
+// stretches into a row's time.
+constexpr int x1StretchFrames = 8192;
 
 struct Setting
 {
