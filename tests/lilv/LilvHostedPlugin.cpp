@@ -41,15 +41,22 @@ LilvHostedPlugin::LilvHostedPlugin (const std::string& bundlePath, const std::st
     : sampleRateOption (static_cast<float> (sampleRate)), maxBlockOption (maxBlockLength)
 {
     world = lilv_world_new();
-    const std::string bundleUri = "file://" + std::filesystem::absolute (bundlePath).lexically_normal().string() + "/";
-    Node bundle (lilv_new_uri (world, bundleUri.c_str()));
-    lilv_world_load_bundle (world, bundle.node);
+    if (bundlePath.empty())
+    {
+        lilv_world_load_all (world);
+    }
+    else
+    {
+        const std::string bundleUri = "file://" + std::filesystem::absolute (bundlePath).lexically_normal().string() + "/";
+        Node bundle (lilv_new_uri (world, bundleUri.c_str()));
+        lilv_world_load_bundle (world, bundle.node);
+    }
 
     Node pluginUri (lilv_new_uri (world, uri.c_str()));
     plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), pluginUri.node);
     if (plugin == nullptr)
     {
-        errorMessage = "no plug-in " + uri + " in " + bundlePath;
+        errorMessage = "no plug-in " + uri + " in " + (bundlePath.empty() ? "the LV2 path" : bundlePath);
         return;
     }
     lilv_world_load_resource (world, lilv_plugin_get_uri (plugin)); // the Turtle beyond the manifest
@@ -76,6 +83,7 @@ LilvHostedPlugin::LilvHostedPlugin (const std::string& bundlePath, const std::st
 
     Node audioClass (lilv_new_uri (world, LV2_CORE__AudioPort));
     Node atomClass (lilv_new_uri (world, LV2_ATOM__AtomPort));
+    Node controlClass (lilv_new_uri (world, LV2_CORE__ControlPort));
     Node inputClass (lilv_new_uri (world, LV2_CORE__InputPort));
     Node enabled (lilv_new_uri (world, LV2_CORE__enabled));
     Node freeWheeling (lilv_new_uri (world, LV2_CORE__freeWheeling));
@@ -83,6 +91,7 @@ LilvHostedPlugin::LilvHostedPlugin (const std::string& bundlePath, const std::st
 
     controlBuffer.assign (atomBufferBytes / sizeof (uint64_t), 0);
     notifyBuffer.assign (atomBufferBytes / sizeof (uint64_t), 0);
+    controlValues.assign (lilv_plugin_get_num_ports (plugin), 0.0f);
     for (uint32_t index = 0; index < lilv_plugin_get_num_ports (plugin); ++index)
     {
         const auto* port = lilv_plugin_get_port_by_index (plugin, index);
@@ -92,6 +101,15 @@ LilvHostedPlugin::LilvHostedPlugin (const std::string& bundlePath, const std::st
         else if (lilv_port_is_a (plugin, port, atomClass.node))
             lilv_instance_connect_port (instance, isInput ? (controlInput = index) : (notifyOutput = index),
                                         isInput ? controlBuffer.data() : notifyBuffer.data());
+        else if (lilv_port_is_a (plugin, port, controlClass.node))
+        {
+            LilvNode* defaultValue = nullptr;
+            lilv_port_get_range (plugin, port, &defaultValue, nullptr, nullptr);
+            if (defaultValue != nullptr)
+                controlValues[index] = lilv_node_as_float (defaultValue);
+            lilv_node_free (defaultValue);
+            lilv_instance_connect_port (instance, index, &controlValues[index]);
+        }
         else
             lilv_instance_connect_port (instance, index, nullptr);
     }
@@ -145,6 +163,16 @@ void LilvHostedPlugin::readParameters()
 void LilvHostedPlugin::setParameter (const std::string& parameterUri, float value)
 {
     pendingChanges.emplace_back (urids.map (parameterUri.c_str()), value);
+}
+
+bool LilvHostedPlugin::setControl (const std::string& symbol, float value)
+{
+    Node key (lilv_new_string (world, symbol.c_str()));
+    const auto* port = lilv_plugin_get_port_by_symbol (plugin, key.node);
+    if (port == nullptr)
+        return false;
+    controlValues[lilv_port_get_index (plugin, port)] = value;
+    return true;
 }
 
 void LilvHostedPlugin::prepareControlSequence()

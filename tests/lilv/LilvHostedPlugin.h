@@ -13,7 +13,8 @@
 
 // A stereo LV2 effect hosted by lilv, with the features JUCE's LV2 wrapper requires (urid map and
 // unmap, options with the block lengths and the rate, bounded block length) and its parameters
-// set through patch:Set messages on its control port, as LV2 hosts do.
+// set through patch:Set messages on its control port, as LV2 hosts do. Control ports, which other
+// plug-ins have, start at their defaults and can be set by symbol.
 class LilvHostedPlugin
 {
 public:
@@ -31,7 +32,8 @@ public:
         std::vector<ScalePoint> scalePoints;
     };
 
-    // bundlePath: the plug-in's .lv2 folder. error() says why when ok() is false.
+    // bundlePath: the plug-in's .lv2 folder, or empty to look in the LV2 path (LV2_PATH or the
+    // system's folders). error() says why when ok() is false.
     LilvHostedPlugin (const std::string& bundlePath, const std::string& uri, double sampleRate, int maxBlockLength);
     ~LilvHostedPlugin();
 
@@ -41,6 +43,9 @@ public:
 
     // Sent as a patch:Set with the next run, in the parameter's own units.
     void setParameter (const std::string& parameterUri, float value);
+
+    // For the next run and all after it. False when the plug-in has no control port of that symbol.
+    bool setControl (const std::string& symbol, float value);
 
     // In place is allowed: input and output may be the same channels. frames ≤ maxBlockLength.
     void run (const float* const* input, float* const* output, int frames);
@@ -67,6 +72,7 @@ private:
     std::vector<uint32_t> audioInputs, audioOutputs;
     uint32_t controlInput = 0, notifyOutput = 0;
     float latencyValue = 0.0f, enabledValue = 1.0f, freeWheelingValue = 1.0f;
+    std::vector<float> controlValues; // one per port; only control ports use theirs
     std::vector<uint64_t> controlBuffer, notifyBuffer; // 64-bit words keep atoms aligned
     std::vector<std::pair<LV2_URID, float>> pendingChanges;
     LV2_Atom_Forge forge {};

@@ -1,0 +1,175 @@
+// Our LV2 at x1 against x42's digital peak limiter with true peak on (Debian's x42-plugins), both
+// hosted alike by lilv on the same loud material at the same ceiling. The contenders take turns
+// over several rounds, each round starting with a different one, and the median of each is
+// printed with its ratio to x42's, so that a busy machine slows all of them alike. Each one's
+// latency and output sample peak show that it does its work on that material.
+// Usage: VornLv2Timing <our .lv2 bundle folder>
+
+#include "CpuClock.h"
+#include "LoudMaterial.h"
+
+#include "LilvHostedPlugin.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr const char* x42Uri = "http://gareus.org/oss/lv2/dpl#stereo";
+constexpr double rate = 48000.0;
+constexpr float ceilingDb = -1.0f; // our ceiling and x42's threshold
+constexpr int framesPerPass = 480000; // ten seconds
+constexpr int rounds = 9;
+constexpr int blockSizes[] = { 512, 64 };
+constexpr int ourQualityIndex = 0; // x1: no oversampling, the setting a user would weigh against a limiter
+constexpr const char* modeNames[] = { "HARD", "CLASSIC", "PRO", "HYBRID" }; // in "modo" order
+
+struct Contender
+{
+    std::string name;
+    std::unique_ptr<LilvHostedPlugin> plugin;
+    std::vector<double> nsPerFrame; // one per round
+    double outputPeakDb = 0.0;       // of its last pass
+};
+
+using Planar = std::vector<std::vector<float>>;
+
+Planar planarMaterial()
+{
+    const auto signal = loudMaterial (ceilingDb, framesPerPass);
+    Planar planar;
+    for (const auto& channel : signal.channels)
+        planar.emplace_back (channel.begin(), channel.end());
+    return planar;
+}
+
+// Runs silence until a change of quality has been switched in: it is built on the plug-in's message
+// thread and faded in, and shows as a new latency that then holds.
+bool settleQuality (LilvHostedPlugin& plugin, int blockSize)
+{
+    constexpr int stableRuns = 20, maximumRuns = 2000;
+    std::vector<float> silence (static_cast<size_t> (2 * blockSize), 0.0f);
+    float* channels[2] = { silence.data(), silence.data() + blockSize };
+    plugin.run (channels, channels, blockSize);
+    const float initial = plugin.latency();
+    float last = initial;
+    for (int stable = 0, runs = 0; runs < maximumRuns; ++runs)
+    {
+        plugin.run (channels, channels, blockSize);
+        stable = plugin.latency() != initial && plugin.latency() == last ? stable + 1 : 0;
+        if (stable == stableRuns)
+            return true;
+        last = plugin.latency();
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    return false;
+}
+
+// CPU nanoseconds per stereo frame for one pass over the material, in place.
+double timePass (LilvHostedPlugin& plugin, const Planar& material, Planar& work, int blockSize)
+{
+    work = material;
+    const double start = threadSeconds();
+    for (int offset = 0; offset < framesPerPass; offset += blockSize)
+    {
+        const int frames = std::min (blockSize, framesPerPass - offset);
+        float* channels[2] = { work[0].data() + offset, work[1].data() + offset };
+        plugin.run (channels, channels, frames);
+    }
+    return 1e9 * (threadSeconds() - start) / framesPerPass;
+}
+
+double samplePeakDb (const Planar& audio)
+{
+    float peak = 0.0f;
+    for (const auto& channel : audio)
+        for (float sample : channel)
+            peak = std::max (peak, std::abs (sample));
+    return 20.0 * std::log10 (std::max (static_cast<double> (peak), 1e-10));
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bool addContenders (std::vector<Contender>& contenders, const std::string& bundle, int blockSize)
+{
+    auto x42 = std::make_unique<LilvHostedPlugin> ("", x42Uri, rate, blockSize);
+    if (! x42->ok() || ! x42->setControl ("threshold", ceilingDb) || ! x42->setControl ("truepeak", 1.0f))
+    {
+        std::fprintf (stderr, "x42's limiter cannot be set up: %s\n", x42->ok() ? "a control port is missing" : x42->error().c_str());
+        return false;
+    }
+    contenders.push_back ({ "x42-dpl, true peak", std::move (x42), {} });
+
+    for (int mode = 0; mode < static_cast<int> (std::size (modeNames)); ++mode)
+    {
+        auto ours = std::make_unique<LilvHostedPlugin> (bundle, VORN_LV2_URI, rate, blockSize);
+        if (! ours->ok())
+        {
+            std::fprintf (stderr, "%s\n", ours->error().c_str());
+            return false;
+        }
+        ours->setParameter (VORN_LV2_URI ":modo", static_cast<float> (mode));
+        ours->setParameter (VORN_LV2_URI ":techo", ceilingDb);
+        ours->setParameter (VORN_LV2_URI ":calidad", static_cast<float> (ourQualityIndex));
+        if (! settleQuality (*ours, blockSize))
+        {
+            std::fprintf (stderr, "the plug-in never switched to x%d\n", 1 << ourQualityIndex);
+            return false;
+        }
+        contenders.push_back ({ std::string ("Vorn x") + std::to_string (1 << ourQualityIndex) + " " + modeNames[mode], std::move (ours), {} });
+    }
+    return true;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: %s <our .lv2 bundle folder>\n", argv[0]);
+        return 2;
+    }
+
+    const auto material = planarMaterial();
+    Planar work;
+    std::printf ("48 kHz stereo, %d s of material peaking 6 dB over a %g dB ceiling, %d rounds; "
+                 "median CPU time per stereo frame\n\n",
+                 framesPerPass / static_cast<int> (rate), static_cast<double> (ceilingDb), rounds);
+    std::printf ("| block | plug-in | ns/frame | ratio to x42 | latency | output sample peak dBFS |\n|---|---|---|---|---|---|\n");
+
+    for (int blockSize : blockSizes)
+    {
+        std::vector<Contender> contenders;
+        if (! addContenders (contenders, argv[1], blockSize))
+            return 1;
+        for (auto& contender : contenders) // once untimed: every buffer touched, every state settled
+            timePass (*contender.plugin, material, work, blockSize);
+
+        for (int round = 0; round < rounds; ++round)
+            for (size_t turn = 0; turn < contenders.size(); ++turn)
+            {
+                auto& contender = contenders[(turn + static_cast<size_t> (round)) % contenders.size()];
+                contender.nsPerFrame.push_back (timePass (*contender.plugin, material, work, blockSize));
+                contender.outputPeakDb = samplePeakDb (work);
+            }
+
+        const double x42 = median (contenders.front().nsPerFrame);
+        for (const auto& contender : contenders)
+        {
+            const double ns = median (contender.nsPerFrame);
+            std::printf ("| %d | %s | %.1f | %.2f | %g | %.2f |\n", blockSize, contender.name.c_str(), ns, ns / x42,
+                         static_cast<double> (contender.plugin->latency()), contender.outputPeakDb);
+        }
+    }
+    return 0;
+}
