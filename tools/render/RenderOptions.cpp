@@ -309,7 +309,8 @@ Settings (a preset first, then the options, in any order):
 Output:
   --bits BITS            16, 24, 32f (32-bit float, WAV only); FLAC holds 16 or 24 bits, AIFF
                          16 or 24. Default: the input's depth, or the nearest deeper one the
-                         output format holds.
+                         output format holds. Integers are rounded, not dithered; samples that
+                         nothing changes come out exactly as they went in.
   --out-dir DIR          the folder for the outputs, created when missing
   --jobs N               files rendered at once, 1 to 256 (default: the number of cores)
   --png FILE             a picture of the whole render: the peaks of the file, what was cut, the
