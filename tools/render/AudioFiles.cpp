@@ -2,6 +2,8 @@
 
 #include "FlacFormat.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 namespace
 {
 constexpr int floatBits = 32;

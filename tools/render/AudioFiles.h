@@ -1,12 +1,17 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "OutputBits.h"
+
+#include <juce_core/juce_core.h>
 
 #include <memory>
 #include <optional>
 
-// What `--bits` asks for; `keep` writes the input's depth where the output format can hold it.
-enum class OutputBits { keep, int16, int24, float32 };
+namespace juce
+{
+class AudioFormat;
+class AudioFormatManager;
+} // namespace juce
 
 // The formats the renderer reads and writes: WAV, AIFF and FLAC.
 namespace AudioFiles

@@ -1,5 +1,7 @@
 #include "BatchPlan.h"
 
+#include "AudioFiles.h"
+
 namespace
 {
 juce::File fromWorkingFolder (const juce::String& path)

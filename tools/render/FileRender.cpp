@@ -1,5 +1,6 @@
 #include "FileRender.h"
 
+#include "AudioFiles.h"
 #include "SampleConversion.h"
 
 #include "dsp/PluginProcessor.h"

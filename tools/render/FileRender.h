@@ -1,8 +1,10 @@
 #pragma once
 
-#include "AudioFiles.h"
+#include "OutputBits.h"
 
 #include "dsp/PeakHistory.h"
+
+#include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <vector>

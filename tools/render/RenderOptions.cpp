@@ -3,6 +3,8 @@
 #include "dsp/ClipCurve.h"
 #include "dsp/ParameterIds.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <cmath>
 #include <cstdlib>
 

@@ -1,11 +1,16 @@
 #pragma once
 
-#include "AudioFiles.h"
+#include "OutputBits.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <utility>
 #include <vector>
+
+namespace juce
+{
+class AudioProcessorValueTreeState;
+} // namespace juce
 
 // Everything the command line says, checked but not yet applied.
 struct RenderOptions

@@ -3,6 +3,8 @@
 #include "BatchPlan.h"
 #include "FileRender.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 class VornAudioProcessor;
 
 // The picture of a whole render: a title line; the editor's wave view showing the entire file

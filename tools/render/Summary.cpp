@@ -1,5 +1,7 @@
 #include "Summary.h"
 
+#include "AudioFiles.h"
+
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>

@@ -3,6 +3,8 @@
 #include "BatchPlan.h"
 #include "FileRender.h"
 
+#include <cstdio>
+
 // What the renderer tells the person running it: a few lines per file on standard output,
 // failures on standard error, and on a terminal a progress bar on standard error.
 namespace Summary
