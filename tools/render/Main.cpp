@@ -34,10 +34,15 @@ int run (const juce::StringArray& arguments)
         return usageError (parsed.error);
 
     const auto& options = parsed.options;
-    if (options.help || arguments.isEmpty())
+    if (options.help)
     {
         std::cout << helpText();
-        return options.help ? exitSuccess : exitBadInput;
+        return exitSuccess;
+    }
+    if (arguments.isEmpty())
+    {
+        std::cerr << helpText();
+        return exitBadInput;
     }
 
     if (const auto error = ProcessorSettings::checkPreset (options); error.isNotEmpty())

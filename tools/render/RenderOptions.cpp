@@ -281,7 +281,7 @@ ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::Audi
 
 juce::String helpText()
 {
-    return R"(Usage:
+    return juce::String::fromUTF8 (R"(Usage:
   vorn-render IN OUT [options]                  render one file
   vorn-render IN... --out-dir DIR [options]     render files, and the audio files of folders,
                                                 into DIR under the same names (in parallel)
@@ -317,7 +317,8 @@ Output:
   --jobs N               files rendered at once, 1 to 256 (default: the number of cores)
   --png FILE             a picture of the whole render: the peaks of the file, what was cut, the
                          ceiling, the overs over 0 dBFS, and the clipper's curve. With --out-dir,
-                         FILE is a folder that gets one NAME.png per output.
+                         FILE is a folder that gets one picture per output, named after it
+                         with .png added (drums.wav.png).
 
 Each file is written to a temporary file beside the output and renamed when complete, so a failed
 render never leaves a partial output. An input that would be overwritten is refused.
@@ -330,5 +331,5 @@ Exit status: 0 when every file was rendered; 2 for a usage error (nothing is ren
 file failed (a missing, unreadable or unsupported input, a value its format cannot hold, an
 output that cannot be written; the other files of a batch are still rendered); 1 for an
 unexpected internal failure.
-)";
+)");
 }

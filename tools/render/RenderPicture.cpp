@@ -142,7 +142,6 @@ void paintComponentAt (juce::Graphics& g, juce::Component& component, juce::Rect
     g.setOrigin (area.getPosition());
     component.paintEntireComponent (g, false);
 }
-} // namespace
 
 juce::Image paintPicture (VornAudioProcessor& processor, const RenderResult& result, const JobPlan& job)
 {
@@ -167,6 +166,7 @@ juce::Image paintPicture (VornAudioProcessor& processor, const RenderResult& res
     paintFigures (g, result);
     return image;
 }
+} // namespace
 
 juce::String writePicture (VornAudioProcessor& processor, const RenderResult& result, const JobPlan& job)
 {

@@ -26,6 +26,3 @@ inline constexpr int waveViewSeconds = 5;
 
 // Writes the picture as a PNG through a temporary file beside it. Returns what went wrong, or "".
 juce::String writePicture (VornAudioProcessor& processor, const RenderResult& result, const JobPlan& job);
-
-// The picture itself (exposed for its own sake: writePicture only adds the file).
-juce::Image paintPicture (VornAudioProcessor& processor, const RenderResult& result, const JobPlan& job);
