@@ -2,6 +2,7 @@
 
 #include "AudioFiles.h"
 #include "SampleConversion.h"
+#include "TemporaryOutput.h"
 
 #include "dsp/PluginProcessor.h"
 #include "dsp/TruePeakDetector.h"
@@ -132,7 +133,7 @@ private:
         if (output.isDirectory())
             return fail ("output " + output.getFullPathName() + " is a folder");
 
-        temporary = std::make_unique<juce::TemporaryFile> (output);
+        temporary = makeTemporaryBeside (output);
         auto stream = std::make_unique<juce::FileOutputStream> (temporary->getFile());
         if (! stream->openedOk())
             return fail ("cannot write in " + output.getParentDirectory().getFullPathName());

@@ -1,4 +1,5 @@
 #include "RenderPicture.h"
+#include "TemporaryOutput.h"
 
 #include "ProcessorSettings.h"
 
@@ -171,18 +172,18 @@ juce::Image paintPicture (VornAudioProcessor& processor, const RenderResult& res
 juce::String writePicture (VornAudioProcessor& processor, const RenderResult& result, const JobPlan& job)
 {
     const auto image = paintPicture (processor, result, job);
-    juce::TemporaryFile temporary (job.picture);
+    const auto temporary = makeTemporaryBeside (job.picture);
     {
-        juce::FileOutputStream stream (temporary.getFile());
+        juce::FileOutputStream stream (temporary->getFile());
         if (! stream.openedOk())
             return "cannot write in " + job.picture.getParentDirectory().getFullPathName();
         if (! juce::PNGImageFormat().writeImageToStream (image, stream))
             return "the PNG could not be encoded";
         stream.flush();
         if (stream.getStatus().failed())
-            return "could not be written to " + temporary.getFile().getFullPathName();
+            return "could not be written to " + temporary->getFile().getFullPathName();
     }
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! temporary->overwriteTargetFileWithTemporary())
         return "cannot replace " + job.picture.getFullPathName();
     return {};
 }
