@@ -1,0 +1,113 @@
+#pragma once
+
+#include "support/TemporaryHome.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// Runs the built vorn-render on files made in a temporary folder, which is also HOME for it.
+namespace RenderRun
+{
+struct Outcome
+{
+    int exitCode = -1;
+    juce::String output; // standard output and standard error together
+
+    // The number in "<label><number>" on the summary, e.g. number ("latency compensated: ").
+    double number (const juce::String& label) const
+    {
+        return output.fromFirstOccurrenceOf (label, false, false).getDoubleValue();
+    }
+
+    juce::String settings() const
+    {
+        return output.fromFirstOccurrenceOf ("settings: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    }
+
+    int latency() const { return static_cast<int> (number ("latency compensated: ")); }
+};
+
+class Fixture : public ::testing::Test
+{
+protected:
+    juce::File file (const juce::String& name) const { return home.path().getChildFile (name); }
+
+    Outcome render (const juce::StringArray& arguments) const
+    {
+        juce::StringArray command { VORN_RENDER_EXE };
+        command.addArray (arguments);
+        juce::ChildProcess process;
+        Outcome outcome;
+        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return outcome;
+        outcome.output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        outcome.exitCode = static_cast<int> (process.getExitCode());
+        return outcome;
+    }
+
+    // Everything in the folder, so a test can see that nothing else (a partial output) is there.
+    juce::StringArray filesIn (const juce::File& folder) const
+    {
+        juce::StringArray names;
+        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (child.getFileName());
+        names.removeString (".cache"); // JUCE's font cache, made in HOME
+        names.sort (false);
+        return names;
+    }
+
+    TemporaryHome home;
+};
+
+inline void writeWav (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate, int bits = 32)
+{
+    target.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream> (target);
+    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+        stream.get(), sampleRate, static_cast<unsigned int> (audio.getNumChannels()), bits, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+}
+
+// WAV or AIFF, as floats; `bits` receives the file's depth.
+inline juce::AudioBuffer<float> readAudio (const juce::File& source, int* bits = nullptr)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> audio (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    if (bits != nullptr)
+        *bits = static_cast<int> (reader->bitsPerSample);
+    return audio;
+}
+
+// A sine of the given peak level in dBFS, the same in every channel.
+inline juce::AudioBuffer<float> sine (int channels, int length, double sampleRate, double frequency, double peakDb)
+{
+    juce::AudioBuffer<float> audio (channels, length);
+    const double amplitude = std::pow (10.0, peakDb / 20.0);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < length; ++i)
+            audio.setSample (ch, i, static_cast<float> (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate)));
+    return audio;
+}
+
+inline bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample (ch, i) != b.getSample (ch, i))
+                return false;
+    return true;
+}
+} // namespace RenderRun

@@ -1,0 +1,78 @@
+// vorn-render: processes audio files through the plug-in's processor from the command line, as a
+// host renders offline. `vorn-render --help` tells how to use it.
+
+#include "BatchPlan.h"
+#include "BatchRunner.h"
+#include "ProcessorSettings.h"
+#include "RenderOptions.h"
+
+#include "dsp/PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace
+{
+constexpr int exitSuccess = 0;
+constexpr int exitInternal = 1;
+constexpr int exitBadInput = 2;
+
+int usageError (const juce::String& message)
+{
+    std::cerr << "vorn-render: " << message << "\n";
+    return exitBadInput;
+}
+
+int run (const juce::StringArray& arguments)
+{
+    // The options' ranges are read from a processor's own parameters.
+    const VornAudioProcessor reference;
+    const auto parsed = parseOptions (arguments, reference.parameters);
+    if (parsed.error.isNotEmpty())
+        return usageError (parsed.error);
+
+    const auto& options = parsed.options;
+    if (options.help)
+    {
+        std::cout << helpText();
+        return exitSuccess;
+    }
+    if (arguments.isEmpty())
+    {
+        std::cerr << helpText();
+        return exitBadInput;
+    }
+
+    if (const auto error = ProcessorSettings::checkPreset (options); error.isNotEmpty())
+        return usageError (error);
+
+    const auto plan = planJobs (options);
+    if (plan.error.isNotEmpty())
+        return usageError (plan.error);
+
+    const int parallel = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
+    return runBatch (plan.jobs, options, parallel) == 0 ? exitSuccess : exitBadInput;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    // Makes this thread the message thread: processors, presets and pictures belong there.
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    try
+    {
+        return run (arguments);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "vorn-render: internal error: " << e.what() << "\n";
+        return exitInternal;
+    }
+}

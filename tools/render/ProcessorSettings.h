@@ -1,0 +1,32 @@
+#pragma once
+
+#include "RenderOptions.h"
+
+class VornAudioProcessor;
+
+// Puts the command line's preset and parameter values into a processor, and reads back what a
+// processor will render with.
+namespace ProcessorSettings
+{
+// The factory preset with this English or Spanish name (case and accents ignored), or -1.
+int findFactoryPreset (const juce::String& name);
+
+// Every factory preset as "English / Spanish", for the message that lists them.
+juce::String factoryPresetNames();
+
+// Whether the file holds a preset the plug-in would load (the same checks as loading it).
+bool isPresetFile (const juce::File& file);
+
+// What is wrong with the preset options (an unknown name, an unreadable file), or "".
+juce::String checkPreset (const RenderOptions& options);
+
+// The preset (already checked), then the parameter values, each as a host would set it.
+void apply (VornAudioProcessor& processor, const RenderOptions& options);
+
+// The quality index the processor renders with offline: the render quality unless it is "same".
+int renderQualityIndex (VornAudioProcessor& processor);
+
+// One line: every parameter as it will be rendered, e.g.
+// "HARD, ceiling -1.00 dB, softness 50 %, gain +0.00 dB, x4 linear, delta off, bypass off".
+juce::String describe (VornAudioProcessor& processor);
+} // namespace ProcessorSettings

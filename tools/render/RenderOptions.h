@@ -1,0 +1,46 @@
+#pragma once
+
+#include "OutputBits.h"
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+namespace juce
+{
+class AudioProcessorValueTreeState;
+} // namespace juce
+
+// Everything the command line says, checked but not yet applied.
+struct RenderOptions
+{
+    juce::StringArray positionals; // IN OUT, or with an output folder every input file or folder
+    juce::String outDir;
+    juce::String png;
+    juce::String preset;
+    juce::String presetFile;
+
+    // Parameter ID and value in the parameter's own units (a choice's index), in command-line
+    // order, applied after the preset.
+    std::vector<std::pair<juce::String, float>> parameterValues;
+
+    OutputBits bits = OutputBits::keep;
+    int jobs = 0; // 0: one per core
+    bool help = false;
+};
+
+struct ParsedOptions
+{
+    RenderOptions options;
+    juce::String error; // what is wrong with the command line; empty when it is valid
+};
+
+// Ranges are taken from the parameters themselves, so an option can never ask for a value its
+// parameter would silently clamp.
+ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::AudioProcessorValueTreeState& parameters);
+
+juce::String helpText();
+
+// The --mode spellings, by mode index: "hard", "classic", "pro", "hybrid".
+const juce::StringArray& modeOptionNames();

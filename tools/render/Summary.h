@@ -1,0 +1,45 @@
+#pragma once
+
+#include "BatchPlan.h"
+#include "FileRender.h"
+
+#include <cstdio>
+
+// What the renderer tells the person running it: a few lines per file on standard output,
+// failures on standard error, and on a terminal a progress bar on standard error.
+namespace Summary
+{
+// For example:
+//   drums.wav -> out/drums.wav
+//     48000 Hz, stereo, 8.000 s, 24-bit
+//     settings: HARD, ceiling -1.00 dB, softness 50.0 %, gain +0.00 dB, x4 linear, delta off, bypass off
+//     true peak: in +3.52 dBTP, out -1.00 dBTP; largest cut: 4.61 dB; latency compensated: 173 samples (3.60 ms)
+//     picture: out/drums.wav.png
+juce::String describe (const JobPlan& job, const RenderResult& result, const juce::String& settings);
+
+// "vorn-render: <input>: <what went wrong>".
+juce::String failure (const JobPlan& job, const juce::String& error);
+
+// "+3.52" for a linear peak, "-inf" for silence.
+juce::String decibels (float magnitude);
+} // namespace Summary
+
+// One line on standard error, redrawn in place, only when standard error is a terminal.
+class ProgressBar
+{
+public:
+    ProgressBar();
+
+    // `fraction` of the whole batch is done, `finished` of `total` files.
+    void show (float fraction, int finished, int total);
+
+    // Takes the bar off the line, so that other output starts on a clean line.
+    void clear();
+
+    // Text to print with the bar out of the way.
+    void print (std::FILE* stream, const juce::String& text);
+
+private:
+    bool enabled;
+    bool shown = false;
+};
