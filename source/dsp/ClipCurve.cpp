@@ -127,13 +127,14 @@ double clipResidueIntegral (double z) noexcept
 
 // First-order antiderivative anti-aliasing applied to the residue only, so the unclipped
 // part of the signal is not smeared; normalised input m, previous normalised input u.
-// Both forms are computed and one is chosen, so that a loop over it vectorises.
 double antiAliasedClip (double m, double u) noexcept
 {
-    const double mid = 0.5 * (m + u);
-    const double midpointForm = std::clamp (m + std::clamp (mid, -1.0, 1.0) - mid, -1.0, 1.0);
-    const double differenceForm = std::clamp (m + (clipResidueIntegral (m) - clipResidueIntegral (u)) / (m - u), -1.0, 1.0);
-    return std::abs (m - u) < antiAliasMinimumGap ? midpointForm : differenceForm;
+    if (std::abs (m - u) < antiAliasMinimumGap)
+    {
+        const double mid = 0.5 * (m + u);
+        return std::clamp (m + std::clamp (mid, -1.0, 1.0) - mid, -1.0, 1.0);
+    }
+    return std::clamp (m + (clipResidueIntegral (m) - clipResidueIntegral (u)) / (m - u), -1.0, 1.0);
 }
 
 // The gain the curve gives quiet material; DELTA subtracts against it so that what is
@@ -276,10 +277,15 @@ void ClipCurve::process (double* const* channels, int numChannels, int numSample
     }
 
     // Steady settings are the common case: the curve then runs as a chain of vectorised loops.
-    if (rampCountdown == 0 && crossfadeCountdown == 0)
+    // The anti-aliased clip depends on the previous sample and keeps the sample loop below.
+    if (rampCountdown == 0 && crossfadeCountdown == 0 && ! (current.mode == hardMode && lowQuality))
     {
         for (int ch = 0; ch < processed; ++ch)
-            processSteady (channels[ch], numSamples, lastInput[ch]);
+        {
+            const double lastSample = channels[ch][numSamples - 1];
+            processSteady (channels[ch], numSamples);
+            lastInput[ch] = rememberedInput ((std::isfinite (lastSample) ? lastSample : 0.0) * inverseCeilingGain);
+        }
         return;
     }
 
@@ -316,9 +322,8 @@ void ClipCurve::process (double* const* channels, int numChannels, int numSample
 }
 
 // The current shape alone, computed exactly as curveSample does, in loops that vectorise.
-void ClipCurve::processSteady (double* samples, int numSamples, double& last) const noexcept
+void ClipCurve::processSteady (double* samples, int numSamples) const noexcept
 {
-    const double lastSample = samples[numSamples - 1];
     const double deltaGain = quietGain (current);
     const auto apply = [&] (double* x, int length, auto&& shape)
     {
@@ -331,14 +336,6 @@ void ClipCurve::processSteady (double* samples, int numSamples, double& last) co
             x[i] = delta ? in * deltaGain - wet : wet;
         }
     };
-
-    if (current.mode == hardMode && lowQuality)
-    {
-        processAntiAliased (samples, numSamples, last);
-        return;
-    }
-
-    last = rememberedInput ((std::isfinite (lastSample) ? lastSample : 0.0) * inverseCeilingGain);
 
     if (current.mode != classicMode && ! hasSoftKnee (current))
     {
@@ -362,32 +359,6 @@ void ClipCurve::processSteady (double* samples, int numSamples, double& last) co
                 shaped[i] = kneeOutput (current, t[i]);
 
         apply (x, length, [&shaped] (double, int i) { return shaped[i]; });
-    }
-}
-
-// The anti-aliased clip of curveSample, with each sample's predecessor taken from an array.
-void ClipCurve::processAntiAliased (double* samples, int numSamples, double& last) const noexcept
-{
-    for (int start = 0; start < numSamples; start += shapingChunk)
-    {
-        const int length = std::min (shapingChunk, numSamples - start);
-        double* x = samples + start;
-        double normalised[shapingChunk], previous[shapingChunk + 1];
-        previous[0] = last;
-        for (int i = 0; i < length; ++i)
-        {
-            x[i] = std::abs (x[i]) <= std::numeric_limits<double>::max() ? x[i] : 0.0;
-            normalised[i] = x[i] * inverseCeilingGain;
-            previous[i + 1] = rememberedInput (normalised[i]);
-        }
-
-        for (int i = 0; i < length; ++i)
-        {
-            const bool untouched = std::abs (x[i]) <= currentUntouchedLimit && std::abs (previous[i]) <= 1.0;
-            const double wet = untouched ? x[i] : antiAliasedClip (normalised[i], previous[i]) * ceilingGain;
-            x[i] = delta ? x[i] - wet : wet;
-        }
-        last = previous[length];
     }
 }
 

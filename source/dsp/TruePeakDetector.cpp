@@ -50,16 +50,19 @@ inline float dotProduct (const float* __restrict coefficients, const float* __re
 }
 
 // The vertex of the parabola through three consecutive points when the middle one is a local
-// maximum of magnitude; 0 otherwise. Branch-free: on noise the tests would be mispredicted
-// half the time, and a division that is not wanted costs less than that.
+// maximum of magnitude; 0 otherwise.
 inline float parabolaPeak (float before, float middle, float after) noexcept
 {
     const float magnitude = std::abs (middle);
-    const bool localMaximum = magnitude >= std::abs (before) && magnitude >= std::abs (after);
+    if (magnitude < std::abs (before) || magnitude < std::abs (after))
+        return 0.0f;
+
     const float curvature = before - 2.0f * middle + after;
+    if (curvature == 0.0f)
+        return 0.0f;
+
     const float slope = after - before;
-    const float vertex = std::abs (middle - slope * slope / (8.0f * curvature));
-    return localMaximum && curvature != 0.0f ? vertex : 0.0f;
+    return std::abs (middle - slope * slope / (8.0f * curvature));
 }
 } // namespace
 
