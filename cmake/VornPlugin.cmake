@@ -45,6 +45,11 @@ target_sources(Vorn PRIVATE ${vorn_sources})
 
 # Our own sources get full warnings; JUCE's module sources keep their own flags.
 set_source_files_properties(${vorn_sources} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+# The audio code may compute both sides of a select: floating-point exceptions are never unmasked
+# here, and only then does GCC turn the per-sample curve and detector loops into vector code.
+# Results are unchanged; non-finite values are still handled exactly.
+file(GLOB vorn_dsp_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/source/dsp/*.cpp")
+set_property(SOURCE ${vorn_dsp_sources} APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
 vorn_sanitize_sources(${vorn_sources})
 
 target_include_directories(Vorn PUBLIC "${PROJECT_SOURCE_DIR}/source")

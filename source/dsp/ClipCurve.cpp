@@ -1,8 +1,11 @@
 #include "dsp/ClipCurve.h"
 
+#include "dsp/ApproxMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace
 {
@@ -34,6 +37,10 @@ constexpr double rememberedInputFloor = 1e-30;
 constexpr double rampSeconds = 0.02;
 constexpr double crossfadeSeconds = 0.01;
 
+// The block loop shapes this many samples at a time in arrays on the stack, one step of the
+// curve over the whole array after another, so that each step is a vectorised loop.
+constexpr int shapingChunk = 64;
+
 double decibelsToGain (double decibels) noexcept
 {
     return std::exp2 (decibels / decibelsPerDoubling);
@@ -53,35 +60,62 @@ double integerPower (double base, int exponent) noexcept
     }
 }
 
-// Rises from 0 with slope order/(order − 1) and reaches 1 with zero slope at t = 1.
-double saturatingPolynomial (int order, double t) noexcept
-{
-    return (order * t - integerPower (t, order)) / (order - 1);
-}
-
 bool hasSoftKnee (const ClipShape& shape) noexcept
 {
     return (shape.mode == proMode || shape.mode == hybridMode) && ! shape.hard;
 }
 
-double classicOutput (const ClipShape& shape, double t) noexcept
+// The blend of two saturating polynomials (order t - t^order) / (order - 1), each rising from 0
+// with slope order / (order - 1) and reaching 1 with zero slope at t = 1. The orders are two
+// apart, so both powers come from one: t^order2 = t^order1 t^2.
+double classicPolynomials (const ClipShape& shape, double t, double power1) noexcept
 {
-    if (t >= 1.0)
-        return 1.0;
-    return (1.0 - shape.blend) * saturatingPolynomial (shape.order1, t)
-         + shape.blend * saturatingPolynomial (shape.order2, t);
+    return shape.classicSlope * t - power1 * (shape.classicPowerWeight1 + shape.classicPowerWeight2 * (t * t));
 }
 
-// A parabola in decibels: slope 1 where the knee starts, falling linearly with the position v.
-double kneeOutput (const ClipShape& shape, double t) noexcept
+double classicOutput (const ClipShape& shape, double t) noexcept
 {
-    if (t <= shape.kneeStartRatio)
-        return t;
-    const double v = (decibelsPerDoubling * std::log2 (t) - shape.kneeStartDb) / shape.kneeWidthDb;
-    if (v >= shape.kneeEnd)
-        return 1.0;
-    const double outputDb = shape.kneeStartDb + shape.kneeWidthDb * (v - 0.5 * v * v);
-    return std::min (decibelsToGain (std::min (outputDb, 0.0)), 1.0);
+    return t >= 1.0 ? 1.0 : classicPolynomials (shape, t, integerPower (t, shape.order1));
+}
+
+// t^order for a whole chunk, by the same products, in the same order, as integerPower.
+void chunkPower (const double* t, double* power, int length, int exponent) noexcept
+{
+    double base[shapingChunk];
+    std::copy (t, t + length, base);
+    std::fill (power, power + length, 1.0);
+    for (;;)
+    {
+        if ((exponent & 1) != 0)
+            for (int i = 0; i < length; ++i)
+                power[i] *= base[i];
+        exponent >>= 1;
+        if (exponent == 0)
+            return;
+        for (int i = 0; i < length; ++i)
+            base[i] *= base[i];
+    }
+}
+
+// classicOutput over a chunk, with the same arithmetic sample by sample.
+void classicChunk (const ClipShape& shape, const double* t, double* shaped, int length) noexcept
+{
+    double power[shapingChunk];
+    chunkPower (t, power, length, shape.order1);
+    for (int i = 0; i < length; ++i)
+        shaped[i] = t[i] >= 1.0 ? 1.0 : classicPolynomials (shape, t[i], power[i]);
+}
+
+// A parabola in decibels: slope 1 where the knee starts, falling linearly with the knee position.
+// Computed as the gain it puts on t, 2^(-curvature u^2) at u octaves above the knee start (a gain
+// of exactly 1 below it), which is the same curve; branch-free, so that loops over it vectorise.
+inline double kneeOutput (const ClipShape& shape, double t) noexcept
+{
+    // Single precision takes every level the knee needs: 0 and overflow to infinity still give
+    // finite logarithms, far below and far above every knee.
+    const float u = std::max (approx::log2 (static_cast<float> (t)) - shape.kneeStartLog2, 0.0f);
+    const auto gain = static_cast<double> (approx::exp2 (-shape.kneeCurvature * u * u));
+    return u >= shape.kneeEndLog2 ? 1.0 : std::min (t * gain, 1.0);
 }
 
 // Antiderivative of the hard clip's residue clamp(z) − z.
@@ -136,12 +170,20 @@ ClipShape makeClipShape (int mode, double softness) noexcept
     shape.blend = pairIndex < orderPairs ? (order - shape.order1) / 2.0 : 0.0;
     shape.classicSlope = (1.0 - shape.blend) * shape.order1 / (shape.order1 - 1.0)
                        + shape.blend * shape.order2 / (shape.order2 - 1.0);
+    shape.classicPowerWeight1 = (1.0 - shape.blend) / (shape.order1 - 1.0);
+    shape.classicPowerWeight2 = shape.blend / (shape.order2 - 1.0);
     shape.kneeWidthDb = maxKneeWidthDb * s;
     const bool hybrid = mode == hybridMode;
     shape.kneeStartDb = -(hybrid ? hybridKneeStartFraction : proKneeStartFraction) * shape.kneeWidthDb;
     shape.kneeEnd = hybrid ? hybridKneeEnd : proKneeEnd;
     shape.kneeStartRatio = decibelsToGain (shape.kneeStartDb);
     shape.hard = shape.kneeWidthDb < hardKneeWidthDb;
+    if (! shape.hard)
+    {
+        shape.kneeStartLog2 = static_cast<float> (shape.kneeStartDb / decibelsPerDoubling);
+        shape.kneeEndLog2 = static_cast<float> (shape.kneeEnd * shape.kneeWidthDb / decibelsPerDoubling);
+        shape.kneeCurvature = static_cast<float> (decibelsPerDoubling / (2.0 * shape.kneeWidthDb));
+    }
     return shape;
 }
 
@@ -234,6 +276,19 @@ void ClipCurve::process (double* const* channels, int numChannels, int numSample
         return;
     }
 
+    // Steady settings are the common case: the curve then runs as a chain of vectorised loops.
+    // The anti-aliased clip depends on the previous sample and keeps the sample loop below.
+    if (rampCountdown == 0 && crossfadeCountdown == 0 && ! (current.mode == hardMode && lowQuality))
+    {
+        for (int ch = 0; ch < processed; ++ch)
+        {
+            const double lastSample = channels[ch][numSamples - 1];
+            processSteady (channels[ch], numSamples);
+            lastInput[ch] = rememberedInput ((std::isfinite (lastSample) ? lastSample : 0.0) * inverseCeilingGain);
+        }
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         if (rampCountdown > 0)
@@ -263,6 +318,47 @@ void ClipCurve::process (double* const* channels, int numChannels, int numSample
 
         if (fading)
             --crossfadeCountdown;
+    }
+}
+
+// The current shape alone, computed exactly as curveSample does, in loops that vectorise.
+void ClipCurve::processSteady (double* samples, int numSamples) const noexcept
+{
+    const double deltaGain = quietGain (current);
+    const auto apply = [&] (double* x, int length, auto&& shape)
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            // Not std::isfinite, which the vectoriser does not take: NaN fails the comparison too.
+            const double in = std::abs (x[i]) <= std::numeric_limits<double>::max() ? x[i] : 0.0;
+            const double shaped = std::copysign (shape (std::abs (in) * inverseCeilingGain, i), in) * ceilingGain;
+            const double wet = std::abs (in) <= currentUntouchedLimit ? in : shaped;
+            x[i] = delta ? in * deltaGain - wet : wet;
+        }
+    };
+
+    if (current.mode != classicMode && ! hasSoftKnee (current))
+    {
+        apply (samples, numSamples, [] (double t, int) { return std::min (t, 1.0); });
+        return;
+    }
+
+    // The curves' powers and logarithms vectorise as loops of their own, over a chunk at a time.
+    for (int start = 0; start < numSamples; start += shapingChunk)
+    {
+        const int length = std::min (shapingChunk, numSamples - start);
+        double* x = samples + start;
+        double t[shapingChunk], shaped[shapingChunk];
+        for (int i = 0; i < length; ++i)
+            t[i] = std::abs (std::abs (x[i]) <= std::numeric_limits<double>::max() ? x[i] : 0.0) * inverseCeilingGain;
+
+        if (current.mode == classicMode)
+            classicChunk (current, t, shaped, length);
+        else
+            for (int i = 0; i < length; ++i)
+                shaped[i] = kneeOutput (current, t[i]);
+
+        apply (x, length, [&shaped] (double, int i) { return shaped[i]; });
     }
 }
 

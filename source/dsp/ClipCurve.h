@@ -31,10 +31,17 @@ struct ClipShape
     int order2 = 0;
     double blend = 0.0;
     double classicSlope = 1.0; // CLASSIC gain on quiet material
+    double classicPowerWeight1 = 0.0; // CLASSIC weights of t^order1 and t^order2
+    double classicPowerWeight2 = 0.0;
     double kneeWidthDb = 0.0;
     double kneeStartDb = 0.0;
     double kneeEnd = 1.0; // knee position at which the output reaches the ceiling
     double kneeStartRatio = 1.0;
+    // The knee in the log2 domain, as the approximate logarithm and exponential use it: the
+    // gain is 2^(-kneeCurvature * u^2) at u = log2(t) - kneeStartLog2, up to u = kneeEndLog2.
+    float kneeStartLog2 = 0.0f;
+    float kneeEndLog2 = 0.0f;
+    float kneeCurvature = 0.0f;
     bool hard = true; // knee too narrow to matter: PRO and HYBRID become the plain clip
 };
 
@@ -71,6 +78,7 @@ public:
 
 private:
     bool passesUntouched (double* const* channels, int numChannels, int numSamples) const noexcept;
+    void processSteady (double* samples, int numSamples) const noexcept;
     void advanceRamp() noexcept;
     void rebuildShapes() noexcept;
     void updateGainAndLimits() noexcept;

@@ -7,6 +7,12 @@ namespace
 // The release only approaches 1, and rounding can leave it stuck a few ulps short for good; a
 // gain this close counts as unity so that the limiter can pass audio bit-exact again.
 constexpr double unitySnap = 1.0e-9;
+
+// index % capacity for index < 2 * capacity, without the integer division.
+int wrapped (int index, int capacity) noexcept
+{
+    return index >= capacity ? index - capacity : index;
+}
 } // namespace
 
 void LookaheadGainSmoother::prepare (int newWindow, double newReleaseCoefficient)
@@ -43,15 +49,15 @@ double LookaheadGainSmoother::next (double requestedGain) noexcept
     // The oldest request leaves once it is window + 1 samples old; at most one per sample.
     if (queueSize > 0 && queueIndices[static_cast<size_t> (queueFront)] < sampleIndex - window)
     {
-        queueFront = (queueFront + 1) % capacity;
+        queueFront = wrapped (queueFront + 1, capacity);
         --queueSize;
     }
 
     // Requests no lower than the new one can never be the minimum again.
-    while (queueSize > 0 && queueGains[static_cast<size_t> ((queueFront + queueSize - 1) % capacity)] >= requestedGain)
+    while (queueSize > 0 && queueGains[static_cast<size_t> (wrapped (queueFront + queueSize - 1, capacity))] >= requestedGain)
         --queueSize;
 
-    const auto back = static_cast<size_t> ((queueFront + queueSize) % capacity);
+    const auto back = static_cast<size_t> (wrapped (queueFront + queueSize, capacity));
     queueGains[back] = requestedGain;
     queueIndices[back] = sampleIndex;
     ++queueSize;
