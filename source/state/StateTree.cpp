@@ -1,6 +1,9 @@
 #include "state/StateTree.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -17,6 +20,27 @@ bool repeatsAnAttribute (const juce::XmlElement& element)
         if (repeatsAnAttribute (*child))
             return true;
     return false;
+}
+
+// A parameter value as stored. Text is read here rather than by JUCE, whose reader overflows an
+// int (undefined behaviour) on an exponent with too many digits, such as "1e9999999999". As with
+// JUCE, text that is no number reads as 0; a number beyond a double's range reads as not finite.
+double storedNumber (const juce::var& value)
+{
+    if (! value.isString())
+        return static_cast<double> (value);
+
+    const auto text = value.toString().trim().toStdString();
+    const char* first = text.data();
+    const char* const last = first + text.size();
+    if (first != last && *first == '+')
+        ++first;
+
+    double number = 0.0;
+    const auto [end, error] = std::from_chars (first, last, number);
+    if (error == std::errc::result_out_of_range)
+        return std::numeric_limits<double>::quiet_NaN();
+    return error == std::errc() ? number : 0.0;
 }
 } // namespace
 
@@ -64,11 +88,19 @@ juce::ValueTree sanitiseParameterValues (juce::ValueTree state,
 
         // Every child with the ID, not only the first: the parameter state takes the last one.
         for (auto child : state)
-            if (child[StateTree::idProperty].toString() == ranged->getParameterID()
-                && ! std::isfinite (static_cast<double> (child[StateTree::valueProperty])))
+        {
+            if (child[StateTree::idProperty].toString() != ranged->getParameterID())
+                continue;
+
+            const auto& stored = child[StateTree::valueProperty];
+            const auto number = storedNumber (stored);
+            if (! std::isfinite (number))
                 child.setProperty (StateTree::valueProperty,
                                    static_cast<double> (ranged->convertFrom0to1 (ranged->getDefaultValue())),
                                    nullptr);
+            else if (stored.isString())
+                child.setProperty (StateTree::valueProperty, number, nullptr);
+        }
     }
     return state;
 }

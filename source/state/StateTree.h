@@ -38,6 +38,7 @@ juce::ValueTree keepMissingParameters (juce::ValueTree state,
                                        const juce::Array<juce::AudioProcessorParameter*>& parameters);
 
 // Replaces every infinite or NaN "value" of a known parameter by that parameter's default, so no
-// parameter is ever handed a value it cannot hold. Everything else in the tree is left as found.
+// parameter is ever handed a value it cannot hold, and turns the others from text into numbers, so
+// that JUCE never parses the text itself. Everything else in the tree is left as found.
 juce::ValueTree sanitiseParameterValues (juce::ValueTree state,
                                          const juce::Array<juce::AudioProcessorParameter*>& parameters);

@@ -125,7 +125,7 @@ TEST (StateBlob, AnyVersionAndRootCaseIsReadAndSavedAgainAsVersionOne)
 
 TEST (StateBlob, NonFiniteValuesBecomeDefaultsAndTheOthersAreKept)
 {
-    for (const char* bad : { "inf", "-inf", "nan", "1e999" })
+    for (const char* bad : { "inf", "-inf", "nan", "1e999", "-1e99999999999999999999" })
     {
         VornAudioProcessor processor;
         setParameter (processor, ParameterIds::ceiling, -12.0f);
