@@ -99,7 +99,7 @@ void TruePeakDetector::design (double sampleRate) noexcept
         halfBandSum += halfBandTerms[j];
     }
     for (int j = 0; j < halfBandTaps / 2; ++j)
-        halfBand[j] = static_cast<float> (halfBandTerms[j] / halfBandSum);
+        halfBand[j / lanes][j % lanes] = static_cast<float> (halfBandTerms[j] / halfBandSum);
 
     constexpr double fractionalTaperSpan = stageTaps / 2 + 1;
     std::fill (std::begin (polyphase), std::end (polyphase), Lanes {});
@@ -236,7 +236,7 @@ float TruePeakDetector::halfBandPoint (const float* window) const noexcept
     {
         const Lanes older = loadLanes (window + lanes * b);
         const Lanes newer = loadLanes (window + halfBandTaps - lanes * (b + 1));
-        return loadLanes (halfBand + lanes * b) * (older + __builtin_shuffle (newer, LaneMask { 3, 2, 1, 0 }));
+        return halfBand[b] * (older + __builtin_shuffle (newer, LaneMask { 3, 2, 1, 0 }));
     };
 
     Lanes partial[partialSums];

@@ -73,7 +73,7 @@ private:
     int stagePos = 0;
     // The interpolator is symmetric, so only its older half is kept: tap j serves both the
     // sample j and the sample 63 - j of the window.
-    alignas (16) float halfBand[halfBandTaps / 2] {};
+    Lanes halfBand[halfBandTaps / 2 / lanes] {};
     // Transposed: lane k - 1 of row i is the tap at window point i of the interpolator for the
     // point k / phases past the centre; unused lanes are 0.
     Lanes polyphase[stageTaps] {};
