@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace
 {
@@ -24,46 +26,51 @@ double taper (double d, double span) noexcept
     return 0.5 + 0.5 * std::cos (pi * d / span);
 }
 
-// Eight independent partial sums keep the summation order fixed, so the result does not depend
-// on optimisation flags, and let the compiler turn each pass of the lane loop into vector
-// multiply-adds.
-template <int taps>
-inline float dotProduct (const float* __restrict coefficients, const float* __restrict samples) noexcept
+// The detector's four-float vector; lane masks are vectors of ints of the same size.
+using Lanes = float __attribute__ ((vector_size (16)));
+using LaneMask = int __attribute__ ((vector_size (16)));
+
+// Independent partial sums shorten the dependency chains of the dot products.
+constexpr int partialSums = 4;
+
+Lanes loadLanes (const float* unaligned) noexcept
 {
-    constexpr int lanes = 8;
-    static_assert (taps % lanes == 0, "whole lanes only");
-
-    float partial[lanes] {};
-    for (int i = 0; i < taps; i += lanes)
-    {
-        // Kept rolled for GCC, which at -O3 would otherwise unroll the lanes first and then
-        // vectorise the caller's loop with shuffles instead. Clang does better left to itself.
-#if defined (__GNUC__) && ! defined (__clang__)
-#pragma GCC unroll 1
-#endif
-        for (int lane = 0; lane < lanes; ++lane)
-            partial[lane] += coefficients[i + lane] * samples[i + lane];
-    }
-
-    return ((partial[0] + partial[4]) + (partial[1] + partial[5]))
-         + ((partial[2] + partial[6]) + (partial[3] + partial[7]));
+    Lanes v;
+    std::memcpy (&v, unaligned, sizeof (v));
+    return v;
 }
 
-// The vertex of the parabola through three consecutive points when the middle one is a local
-// maximum of magnitude; 0 otherwise.
-inline float parabolaPeak (float before, float middle, float after) noexcept
+Lanes everyLane (float x) noexcept
 {
-    const float magnitude = std::abs (middle);
-    if (magnitude < std::abs (before) || magnitude < std::abs (after))
-        return 0.0f;
-
-    const float curvature = before - 2.0f * middle + after;
-    if (curvature == 0.0f)
-        return 0.0f;
-
-    const float slope = after - before;
-    return std::abs (middle - slope * slope / (8.0f * curvature));
+    return Lanes { x, x, x, x };
 }
+
+Lanes magnitudes (Lanes v) noexcept
+{
+    return reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (v) & std::numeric_limits<int>::max());
+}
+
+float sumOfLanes (Lanes v) noexcept
+{
+    const Lanes halves = v + __builtin_shuffle (v, LaneMask { 2, 3, 0, 1 });
+    return halves[0] + halves[1];
+}
+
+// For each lane, the vertex of the parabola through the three consecutive points before,
+// middle and after when the middle one is a local maximum of magnitude; 0 otherwise. A NaN
+// among the points rules its lane in, as no comparison with it holds, and its vertex is NaN.
+Lanes parabolaPeaks (Lanes before, Lanes middle, Lanes after) noexcept
+{
+    const Lanes magnitude = magnitudes (middle);
+    const Lanes curvature = before - 2.0f * middle + after;
+    const LaneMask isPeak = ~(magnitude < magnitudes (before)) & ~(magnitude < magnitudes (after))
+                          & (curvature != 0.0f);
+
+    const Lanes slope = after - before;
+    const Lanes vertex = magnitudes (middle - slope * slope / (8.0f * curvature));
+    return reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (vertex) & isPeak);
+}
+
 } // namespace
 
 bool TruePeakDetector::usesHalfBand (double sampleRate) noexcept
@@ -91,10 +98,11 @@ void TruePeakDetector::design (double sampleRate) noexcept
         halfBandTerms[j] = sinc (d) * taper (d, halfBandTaps / 2);
         halfBandSum += halfBandTerms[j];
     }
-    for (int j = 0; j < halfBandTaps; ++j)
-        halfBand[j] = static_cast<float> (halfBandTerms[j] / halfBandSum);
+    for (int j = 0; j < halfBandTaps / 2; ++j)
+        halfBand[j / lanes][j % lanes] = static_cast<float> (halfBandTerms[j] / halfBandSum);
 
     constexpr double fractionalTaperSpan = stageTaps / 2 + 1;
+    std::fill (std::begin (polyphase), std::end (polyphase), Lanes {});
     for (int k = 1; k < phases; ++k)
     {
         // Window points sit at distance (centre + fraction) - i from the interpolation point.
@@ -108,7 +116,7 @@ void TruePeakDetector::design (double sampleRate) noexcept
             sum += terms[i];
         }
         for (int i = 0; i < stageTaps; ++i)
-            polyphase[k - 1][i] = static_cast<float> (terms[i] / sum);
+            polyphase[i][k - 1] = static_cast<float> (terms[i] / sum);
     }
 
     clearState();
@@ -117,7 +125,7 @@ void TruePeakDetector::design (double sampleRate) noexcept
 void TruePeakDetector::clearState() noexcept
 {
     std::fill (std::begin (halfBandHistory), std::end (halfBandHistory), 0.0f);
-    std::fill (std::begin (stageHistory), std::end (stageHistory), 0.0f);
+    std::fill (std::begin (stageHistory), std::end (stageHistory), Lanes {});
     halfBandPos = 0;
     stagePos = 0;
     last = 0.0f;
@@ -133,7 +141,7 @@ float TruePeakDetector::measure (float x) noexcept
     pushHalfBand (x);
     const float* window = halfBandWindow (0);
     const float delayed = window[halfBandCentre];
-    const float halfway = dotProduct<halfBandTaps> (halfBand, window);
+    const float halfway = halfBandPoint (window);
 
     const float delayedPeak = stagePoint (delayed);
     return std::max (delayedPeak, stagePoint (halfway));
@@ -154,67 +162,100 @@ void TruePeakDetector::rebuildStage() noexcept
         for (int i = 0; i < inputsPerStageWindow; ++i)
         {
             const float* window = halfBandWindow (inputsPerStageWindow - 1 - i);
-            const float delayed = window[halfBandCentre];
-            const float halfway = dotProduct<halfBandTaps> (halfBand, window);
+            const Lanes delayed = everyLane (window[halfBandCentre]);
+            const Lanes halfway = everyLane (halfBandPoint (window));
             stageHistory[2 * i] = stageHistory[2 * i + stageTaps] = delayed;
             stageHistory[2 * i + 1] = stageHistory[2 * i + 1 + stageTaps] = halfway;
         }
         stagePos = 0;
     }
 
-    const float* window = stageWindow();
+    const Lanes* window = stageWindow();
 
     quietPoints = 0;
-    for (int i = stageTaps - 1; i >= 0 && std::abs (window[i]) < gate; --i)
+    for (int i = stageTaps - 1; i >= 0 && std::abs (window[i][0]) < gate; --i)
         ++quietPoints;
 
     // The last two points the interpolation produced for the previous window centre.
-    last = dotProduct<stageTaps> (polyphase[phases - 2], window);
-    beforeLast = phases > 2 ? dotProduct<stageTaps> (polyphase[phases - 3], window) : window[centreIndex];
+    const Lanes fractional = fractionalPoints (window);
+    last = fractional[phases - 2];
+    beforeLast = phases > 2 ? fractional[phases - 3] : window[centreIndex][0];
 }
 
 float TruePeakDetector::stagePoint (float point) noexcept
 {
     pushStage (point);
-    const float* window = stageWindow();
-    const float centre = window[centreIndex];
+    const Lanes* window = stageWindow();
+    const float centre = window[centreIndex][0];
 
-    if (std::abs (point) >= gate)
+    // Without a branch on the point itself, which loud material would mispredict half the time.
+    const bool windowQuiet = quietPoints >= gateHoldPoints;
+    const bool quiet = ! (std::abs (point) >= gate);
+    quietPoints = static_cast<int> (quiet) * std::min (quietPoints + 1, quietPointsLimit);
+    if (windowQuiet & quiet)
     {
-        quietPoints = 0;
+        // Keep the parabola points in step with the centre, as the interpolating path does.
+        beforeLast = last;
+        last = centre;
+        return std::abs (centre);
+    }
+
+    // The points in order are beforeLast, last, the centre and the fractional ones; every
+    // lane tests one of them after last as the end of a parabola.
+    const Lanes fractional = fractionalPoints (window);
+    const Lanes after = { centre, fractional[0], fractional[1], fractional[2] };
+    const Lanes middle = { last, centre, fractional[0], fractional[1] };
+    const Lanes before = { beforeLast, last, centre, fractional[0] };
+    const Lanes vertices = parabolaPeaks (before, middle, after);
+
+    // Each point's candidate is its own magnitude or its parabola's vertex, whichever is
+    // larger; they are taken in order, as a first NaN must win and a later one must not.
+    const Lanes points = magnitudes (after);
+    const Lanes candidates = points < vertices ? vertices : points;
+    float peak = std::max (candidates[0], candidates[1]);
+    if (phases == maxPhases)
+    {
+        peak = std::max (std::max (peak, candidates[2]), candidates[3]);
+        beforeLast = fractional[1];
+        last = fractional[2];
     }
     else
     {
-        const bool windowQuiet = quietPoints >= gateHoldPoints;
-        quietPoints = std::min (quietPoints + 1, quietPointsLimit);
-        if (windowQuiet)
-        {
-            // Keep the parabola points in step with the centre, as the interpolating path does.
-            beforeLast = last;
-            last = centre;
-            return std::abs (centre);
-        }
+        beforeLast = centre;
+        last = fractional[0];
     }
+    return peak;
+}
 
-    // The point sequence is followed in locals: the members could alias the history and would
-    // be stored and reloaded around every dot product.
-    float before = beforeLast;
-    float middle = last;
-    const auto follow = [&before, &middle] (float next)
+// The point half a sample after the window's centre. The folded taps add each pair of
+// samples at the same distance from the centre before multiplying.
+float TruePeakDetector::halfBandPoint (const float* window) const noexcept
+{
+    constexpr int foldedBlocks = halfBandTaps / 2 / lanes;
+    const auto block = [this, window] (int b)
     {
-        const float vertex = parabolaPeak (before, middle, next);
-        before = middle;
-        middle = next;
-        return std::max (std::abs (next), vertex);
+        const Lanes older = loadLanes (window + lanes * b);
+        const Lanes newer = loadLanes (window + halfBandTaps - lanes * (b + 1));
+        return halfBand[b] * (older + __builtin_shuffle (newer, LaneMask { 3, 2, 1, 0 }));
     };
 
-    float peak = follow (centre);
-    for (int k = 0; k < phases - 1; ++k)
-        peak = std::max (peak, follow (dotProduct<stageTaps> (polyphase[k], window)));
+    Lanes partial[partialSums];
+    for (int b = 0; b < partialSums; ++b)
+        partial[b] = block (b);
+    for (int b = partialSums; b < foldedBlocks; ++b)
+        partial[b % partialSums] += block (b);
+    return sumOfLanes ((partial[0] + partial[1]) + (partial[2] + partial[3]));
+}
 
-    beforeLast = before;
-    last = middle;
-    return peak;
+// The points k / phases past the window centre, k = 1 ... phases - 1, in lanes 0, 1, ...
+TruePeakDetector::Lanes TruePeakDetector::fractionalPoints (const Lanes* window) const noexcept
+{
+    Lanes partial[partialSums];
+    for (int i = 0; i < partialSums; ++i)
+        partial[i] = polyphase[i] * window[i];
+    for (int i = partialSums; i < stageTaps; ++i)
+        partial[i % partialSums] += polyphase[i] * window[i];
+    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
 }
 
 void TruePeakDetector::pushHalfBand (float x) noexcept
@@ -226,8 +267,7 @@ void TruePeakDetector::pushHalfBand (float x) noexcept
 
 void TruePeakDetector::pushStage (float point) noexcept
 {
-    stageHistory[stagePos] = point;
-    stageHistory[stagePos + stageTaps] = point;
+    stageHistory[stagePos] = stageHistory[stagePos + stageTaps] = everyLane (point);
     stagePos = stagePos + 1 == stageTaps ? 0 : stagePos + 1;
 }
 

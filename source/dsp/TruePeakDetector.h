@@ -37,9 +37,14 @@ public:
     float gate = 0.0f;
 
 private:
+    // Four floats, one SSE register: the fractional interpolators run side by side in its lanes.
+    using Lanes = float __attribute__ ((vector_size (16)));
+    static constexpr int lanes = sizeof (Lanes) / sizeof (float);
+
     static constexpr int halfBandTaps = 64;
     static constexpr int stageTaps = 16;
     static constexpr int maxPhases = 4;
+    static_assert (maxPhases - 1 < lanes, "one lane per fractional interpolator");
     // The window position, oldest first, of the input sample 32 back, the one just before the
     // half-sample point.
     static constexpr int halfBandCentre = halfBandTaps / 2 - 1;
@@ -55,19 +60,26 @@ private:
     static constexpr int halfBandRing = halfBandTaps + inputsPerStageWindow;
 
     float stagePoint (float point) noexcept;
+    float halfBandPoint (const float* window) const noexcept;
+    Lanes fractionalPoints (const Lanes* window) const noexcept;
     void pushHalfBand (float x) noexcept;
     void pushStage (float point) noexcept;
     const float* halfBandWindow (int samplesBack) const noexcept;
-    const float* stageWindow() const noexcept { return stageHistory + stagePos; }
+    const Lanes* stageWindow() const noexcept { return stageHistory + stagePos; }
 
     bool halfBandOn = true;
     int phases = maxPhases;
     int halfBandPos = 0;
     int stagePos = 0;
-    alignas (32) float halfBand[halfBandTaps] {};
-    alignas (32) float polyphase[maxPhases - 1][stageTaps] {}; // row k - 1: the point k / phases past the centre
+    // The interpolator is symmetric, so only its older half is kept: tap j serves both the
+    // sample j and the sample 63 - j of the window.
+    Lanes halfBand[halfBandTaps / 2 / lanes] {};
+    // Transposed: lane k - 1 of row i is the tap at window point i of the interpolator for the
+    // point k / phases past the centre; unused lanes are 0.
+    Lanes polyphase[stageTaps] {};
     float halfBandHistory[2 * halfBandRing] {};
-    float stageHistory[2 * stageTaps] {};
+    // Every point is kept in all lanes, ready to multiply a row of polyphase.
+    Lanes stageHistory[2 * stageTaps] {};
     float last = 0.0f;
     float beforeLast = 0.0f;
     int quietPoints = 0;
