@@ -52,8 +52,16 @@ Lanes magnitudes (Lanes v) noexcept
 
 float sumOfLanes (Lanes v) noexcept
 {
-    const Lanes halves = v + __builtin_shuffle (v, LaneMask { 2, 3, 0, 1 });
-    return halves[0] + halves[1];
+    return (v[0] + v[2]) + (v[1] + v[3]);
+}
+
+Lanes reversedLanes (Lanes v) noexcept
+{
+#if defined(__clang__)
+    return __builtin_shufflevector (v, v, 3, 2, 1, 0);
+#else
+    return __builtin_shuffle (v, LaneMask { 3, 2, 1, 0 });
+#endif
 }
 
 // For each lane, the vertex of the parabola through the three consecutive points before,
@@ -236,7 +244,7 @@ float TruePeakDetector::halfBandPoint (const float* window) const noexcept
     {
         const Lanes older = loadLanes (window + lanes * b);
         const Lanes newer = loadLanes (window + halfBandTaps - lanes * (b + 1));
-        return halfBand[b] * (older + __builtin_shuffle (newer, LaneMask { 3, 2, 1, 0 }));
+        return halfBand[b] * (older + reversedLanes (newer));
     };
 
     Lanes partial[partialSums];
