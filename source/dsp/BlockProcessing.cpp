@@ -4,6 +4,9 @@
 
 #include "dsp/ParameterIds.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 constexpr double switchFadeSeconds = 0.005;
@@ -18,6 +21,14 @@ float toDb (float magnitude) noexcept
 {
     return magnitude > 0.0f ? juce::jmax (VornAudioProcessor::silenceDb, 20.0f * std::log10 (magnitude))
                             : VornAudioProcessor::silenceDb;
+}
+
+// Infinities and NaN become 0. Written without std::isfinite so that the loop vectorises: NaN
+// fails the comparison too.
+void replaceNonFinite (double* samples, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        samples[i] = std::abs (samples[i]) <= std::numeric_limits<double>::max() ? samples[i] : 0.0;
 }
 
 // Only ever raises the value, so a peak is never lost between two reads by the editor.
@@ -98,12 +109,7 @@ void VornAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& block)
         return;
 
     for (int ch = 0; ch < nc; ++ch)
-    {
-        double* samples = block.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-            if (! std::isfinite (samples[i]))
-                samples[i] = 0.0;
-    }
+        replaceNonFinite (block.getWritePointer (ch), n);
 
     const int p0 = dryWritePos;
     for (int ch = 0; ch < nc; ++ch)
@@ -131,75 +137,124 @@ void VornAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& block)
         clearMetering();
     meteringBefore = metering;
 
+    // The dry input that lines up with this block's output: one whole latency old.
     int readPos = (p0 - totalLatency()) % dryRingLength;
     if (readPos < 0)
         readPos += dryRingLength;
+    for (int ch = 0; ch < nc; ++ch)
+    {
+        const int firstPart = juce::jmin (n, dryRingLength - readPos);
+        workBuffer.copyFrom (dryLeftSlot + ch, 0, dryRing, ch, readPos, firstPart);
+        if (firstPart < n)
+            workBuffer.copyFrom (dryLeftSlot + ch, firstPart, dryRing, ch, 0, n - firstPart);
+    }
 
-    const double* dryChannels[2] = { dryRing.getReadPointer (0), dryRing.getReadPointer (1) };
-    double* blockChannels[2] = { block.getWritePointer (0), block.getWritePointer (nc > 1 ? 1 : 0) };
-    const double fadeStep = 1.0 / (switchFadeSeconds * sampleRate);
-    bool switchedThisBlock = false;
+    // The limiter links two channels: a mono block gives it the same samples on both.
+    if (nc == 1)
+        workBuffer.copyFrom (monoRightSlot, 0, block, 0, 0, n);
+    const Channels channels { { block.getWritePointer (0), nc > 1 ? block.getWritePointer (1) : workBuffer.getWritePointer (monoRightSlot) },
+                              { workBuffer.getReadPointer (dryLeftSlot), workBuffer.getReadPointer (dryRightSlot) },
+                              nc };
+
     blockInPeak = 0.0f;
     blockOutPeak = 0.0f;
 
-    for (int i = 0; i < n; ++i)
+    // A switch turns the limiter and DELTA over in the middle of the block: the samples up to it
+    // are finished with the old ones, the rest (silent by then) with the new ones.
+    const double* fadeGains = nullptr;
+    int switchAfter = -1;
+    if (silenceAfterSwitch > 0 || changePending || switchFade < 1.0)
     {
-        double dry[2] = { dryChannels[0][readPos], nc > 1 ? dryChannels[1][readPos] : 0.0 };
-        double processed[2] = { blockChannels[0][i], blockChannels[nc > 1 ? 1 : 0][i] };
+        switchAfter = planSwitchFade (n, changePending);
+        fadeGains = workBuffer.getReadPointer (fadeSlot);
+    }
 
-        limiter.process (processed[0], processed[1], deltaActive);
-
-        const double gain = outputGain.getNextValue();
-        bypassMix = juce::jlimit (0.0, 1.0, bypassMix + (bypassOn ? bypassStep : -bypassStep));
-
-        for (int ch = 0; ch < nc; ++ch)
-        {
-            double v = deltaActive ? processed[ch] : processed[ch] * gain;
-            if (bypassMix >= 1.0)
-                v = dry[ch];
-            else if (bypassMix > 0.0)
-                v += bypassMix * (dry[ch] - v);
-            if (switchFade < 1.0)
-                v *= switchFade;
-            blockChannels[ch][i] = v;
-        }
-
-        if (metering)
-        {
-            if (deltaActive)
-                for (int ch = 0; ch < nc; ++ch)
-                    processed[ch] = dry[ch] - processed[ch];
-            feedMeters (dry, processed, nc);
-        }
-
-        if (! switchedThisBlock)
-        {
-            if (silenceAfterSwitch > 0)
-            {
-                --silenceAfterSwitch;
-            }
-            else if (! changePending)
-            {
-                switchFade = juce::jmin (1.0, switchFade + fadeStep);
-            }
-            else
-            {
-                switchFade -= fadeStep;
-                if (switchFade <= 0.0)
-                {
-                    switchFade = 0.0;
-                    switchedThisBlock = true;
-                    performSwitch();
-                }
-            }
-        }
-
-        if (++readPos == dryRingLength)
-            readPos = 0;
+    const int firstPart = switchAfter < 0 ? n : switchAfter + 1;
+    finishSamples (channels, 0, firstPart, bypassOn, metering, fadeGains);
+    if (switchAfter >= 0)
+    {
+        performSwitch();
+        finishSamples (channels, firstPart, n, bypassOn, metering, fadeGains);
     }
 
     if (metering)
         publishMeters (blockInPeak, blockOutPeak, ceilingDb);
+}
+
+int VornAudioProcessor::planSwitchFade (int n, bool changePending) noexcept
+{
+    const double fadeStep = 1.0 / (switchFadeSeconds * sampleRate);
+    double* fadeGains = workBuffer.getWritePointer (fadeSlot);
+
+    for (int i = 0; i < n; ++i)
+    {
+        fadeGains[i] = switchFade;
+        if (silenceAfterSwitch > 0)
+        {
+            --silenceAfterSwitch;
+        }
+        else if (! changePending)
+        {
+            switchFade = juce::jmin (1.0, switchFade + fadeStep);
+        }
+        else
+        {
+            switchFade -= fadeStep;
+            if (switchFade <= 0.0)
+            {
+                // The rest of the block stays silent; the fade back in starts with the next one.
+                switchFade = 0.0;
+                std::fill (fadeGains + i + 1, fadeGains + n, 0.0);
+                return i;
+            }
+        }
+    }
+    return -1;
+}
+
+void VornAudioProcessor::finishSamples (const Channels& channels, int begin, int end, bool bypassOn, bool metering,
+                                        const double* fadeGains) noexcept
+{
+    limiter.process (channels.processed[0] + begin, channels.processed[1] + begin, end - begin, deltaActive);
+
+    if (metering)
+        feedMeters (channels, begin, end);
+
+    // Nothing gliding: one vectorised pass per channel.
+    if (fadeGains == nullptr && ! outputGain.isSmoothing() && bypassMix == (bypassOn ? 1.0 : 0.0))
+    {
+        const double gain = outputGain.getTargetValue();
+        for (int ch = 0; ch < channels.count; ++ch)
+        {
+            double* out = channels.processed[ch];
+            if (bypassMix >= 1.0)
+                std::copy (channels.dry[ch] + begin, channels.dry[ch] + end, out + begin);
+            else if (! deltaActive)
+                for (int i = begin; i < end; ++i)
+                    out[i] *= gain;
+        }
+        return;
+    }
+
+    for (int i = begin; i < end; ++i)
+    {
+        const double gain = outputGain.getNextValue();
+        bypassMix = juce::jlimit (0.0, 1.0, bypassMix + (bypassOn ? bypassStep : -bypassStep));
+
+        for (int ch = 0; ch < channels.count; ++ch)
+        {
+            const double processed = channels.processed[ch][i];
+            const double dry = channels.dry[ch][i];
+            double v = deltaActive ? processed : processed * gain;
+            if (bypassMix >= 1.0)
+                v = dry;
+            else if (bypassMix > 0.0)
+                v += bypassMix * (dry - v);
+            if (fadeGains != nullptr && fadeGains[i] < 1.0)
+                v *= fadeGains[i];
+            channels.processed[ch][i] = v;
+        }
+    }
 }
 
 void VornAudioProcessor::clearMetering() noexcept
@@ -210,28 +265,54 @@ void VornAudioProcessor::clearMetering() noexcept
     historyCounter = 0;
 }
 
-void VornAudioProcessor::feedMeters (const double* dry, const double* processed, int numChannels) noexcept
+// The meters read the dry input and the limiter's output, before the output gain and bypass.
+void VornAudioProcessor::feedMeters (const Channels& channels, int begin, int end) noexcept
 {
-    for (int ch = 0; ch < numChannels; ++ch)
+    const auto metered = [&] (int ch, int i)
     {
-        const auto d = static_cast<float> (dry[ch]);
-        const auto o = static_cast<float> (processed[ch]);
-        blockInPeak = juce::jmax (blockInPeak, meterDetectors[static_cast<size_t> (ch)].measure (d));
-        blockOutPeak = juce::jmax (blockOutPeak, meterDetectors[static_cast<size_t> (2 + ch)].measure (o));
+        const double processed = channels.processed[ch][i];
+        return static_cast<float> (deltaActive ? channels.dry[ch][i] - processed : processed);
+    };
 
-        historyAccumulator.inMax = juce::jmax (historyAccumulator.inMax, d);
-        historyAccumulator.inMin = juce::jmin (historyAccumulator.inMin, d);
-        historyAccumulator.outMax = juce::jmax (historyAccumulator.outMax, o);
-        historyAccumulator.outMin = juce::jmin (historyAccumulator.outMin, o);
+    for (int i = begin; i < end; ++i)
+    {
+        for (int ch = 0; ch < channels.count; ++ch)
+        {
+            const auto index = static_cast<size_t> (ch);
+            blockInPeak = juce::jmax (blockInPeak, meterDetectors[index].measure (static_cast<float> (channels.dry[ch][i])));
+            blockOutPeak = juce::jmax (blockOutPeak, meterDetectors[2 + index].measure (metered (ch, i)));
+        }
     }
 
-    if (++historyCounter >= samplesPerEntry)
+    // The history's extremes, one period at a time, in locals that stay in registers.
+    for (int start = begin; start < end;)
     {
-        const auto scope = historyFifo.write (1);
-        if (scope.blockSize1 > 0)
-            history[static_cast<size_t> (scope.startIndex1)] = historyAccumulator;
-        historyAccumulator = {};
-        historyCounter = 0;
+        const int stop = juce::jmin (end, start + samplesPerEntry - historyCounter);
+        auto entry = historyAccumulator;
+        for (int ch = 0; ch < channels.count; ++ch)
+        {
+            for (int i = start; i < stop; ++i)
+            {
+                const auto d = static_cast<float> (channels.dry[ch][i]);
+                const auto o = metered (ch, i);
+                entry.inMax = juce::jmax (entry.inMax, d);
+                entry.inMin = juce::jmin (entry.inMin, d);
+                entry.outMax = juce::jmax (entry.outMax, o);
+                entry.outMin = juce::jmin (entry.outMin, o);
+            }
+        }
+        historyAccumulator = entry;
+        historyCounter += stop - start;
+        start = stop;
+
+        if (historyCounter >= samplesPerEntry)
+        {
+            const auto scope = historyFifo.write (1);
+            if (scope.blockSize1 > 0)
+                history[static_cast<size_t> (scope.startIndex1)] = historyAccumulator;
+            historyAccumulator = {};
+            historyCounter = 0;
+        }
     }
 }
 

@@ -125,6 +125,12 @@ double clipResidueIntegral (double z) noexcept
     return excess > 0.0 ? -0.5 * excess * excess : 0.0;
 }
 
+// std::clamp (v, -1.0, 1.0) by value: the reference it returns keeps loops from vectorising.
+inline double clampUnit (double v) noexcept
+{
+    return v < -1.0 ? -1.0 : (1.0 < v ? 1.0 : v);
+}
+
 // First-order antiderivative anti-aliasing applied to the residue only, so the unclipped
 // part of the signal is not smeared; normalised input m, previous normalised input u.
 double antiAliasedClip (double m, double u) noexcept
@@ -277,11 +283,15 @@ void ClipCurve::process (double* const* channels, int numChannels, int numSample
     }
 
     // Steady settings are the common case: the curve then runs as a chain of vectorised loops.
-    // The anti-aliased clip depends on the previous sample and keeps the sample loop below.
-    if (rampCountdown == 0 && crossfadeCountdown == 0 && ! (current.mode == hardMode && lowQuality))
+    if (rampCountdown == 0 && crossfadeCountdown == 0)
     {
         for (int ch = 0; ch < processed; ++ch)
         {
+            if (current.mode == hardMode && lowQuality)
+            {
+                processSteadyAntiAliased (channels[ch], numSamples, lastInput[ch]);
+                continue;
+            }
             const double lastSample = channels[ch][numSamples - 1];
             processSteady (channels[ch], numSamples);
             lastInput[ch] = rememberedInput ((std::isfinite (lastSample) ? lastSample : 0.0) * inverseCeilingGain);
@@ -359,6 +369,44 @@ void ClipCurve::processSteady (double* samples, int numSamples) const noexcept
                 shaped[i] = kneeOutput (current, t[i]);
 
         apply (x, length, [&shaped] (double, int i) { return shaped[i]; });
+    }
+}
+
+// The anti-aliased hard clip, computed exactly as curveSample does. It depends on the previous
+// input, not on the previous output, so a chunk's inputs are read first and every sample is then
+// worked out independently, both forms of the clip and the choice between them without a branch.
+void ClipCurve::processSteadyAntiAliased (double* samples, int numSamples, double& last) const noexcept
+{
+    const double deltaGain = quietGain (current);
+    // Locals, so that the stores into the block need no check against the members.
+    const double inverseGain = inverseCeilingGain, gain = ceilingGain, untouchedLimit = currentUntouchedLimit;
+    for (int start = 0; start < numSamples; start += shapingChunk)
+    {
+        const int length = std::min (shapingChunk, numSamples - start);
+        double* x = samples + start;
+        double in[shapingChunk], previous[shapingChunk];
+        for (int i = 0; i < length; ++i)
+            in[i] = std::abs (x[i]) <= std::numeric_limits<double>::max() ? x[i] : 0.0;
+        previous[0] = last;
+        for (int i = 1; i < length; ++i)
+            previous[i] = rememberedInput (in[i - 1] * inverseGain);
+        last = rememberedInput (in[length - 1] * inverseGain);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const double m = in[i] * inverseGain;
+            const double u = previous[i];
+            const double mid = 0.5 * (m + u);
+            const double nearForm = m + clampUnit (mid) - mid;
+            const double farForm = m + (clipResidueIntegral (m) - clipResidueIntegral (u)) / (m - u);
+            const double clipped = clampUnit (std::abs (m - u) < antiAliasMinimumGap ? nearForm : farForm) * gain;
+            const bool untouched = std::abs (in[i]) <= untouchedLimit && std::abs (u) <= 1.0;
+            x[i] = untouched ? in[i] : clipped;
+        }
+        // A pass of its own: folded into the loop above, the select keeps it from vectorising.
+        if (delta)
+            for (int i = 0; i < length; ++i)
+                x[i] = in[i] * deltaGain - x[i];
     }
 }
 

@@ -79,6 +79,7 @@ public:
 private:
     bool passesUntouched (double* const* channels, int numChannels, int numSamples) const noexcept;
     void processSteady (double* samples, int numSamples) const noexcept;
+    void processSteadyAntiAliased (double* samples, int numSamples, double& last) const noexcept;
     void advanceRamp() noexcept;
     void rebuildShapes() noexcept;
     void updateGainAndLimits() noexcept;

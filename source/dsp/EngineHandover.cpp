@@ -36,6 +36,8 @@ void VornAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
         detector.design (rate);
 
     conversionBuffer.setSize (2, maxBlock);
+    workBuffer.setSize (workSlots, maxBlock);
+    workBuffer.clear();
     dryRingLength = maxBlock + limiter.getLookahead() + TruePeakDetector::delayForRate (rate) + dryRingMargin;
     dryRing.setSize (2, dryRingLength);
     dryRing.clear();

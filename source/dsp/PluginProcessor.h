@@ -82,8 +82,23 @@ private:
         bool minimumPhase;
     };
 
+    // The block's channels after the curve (in place, limited, then finished for output) and
+    // the dry input lined up with them. A mono block's second processed channel is a copy of the first.
+    struct Channels
+    {
+        double* processed[2];
+        const double* dry[2];
+        int count;
+    };
+
     int channelsToProcess (int bufferChannels) const noexcept;
     void processDoubleBlock (juce::AudioBuffer<double>& block);
+    // Runs the switch fade over n samples, its gains into the work buffer; returns the sample
+    // after which the switch is due, or -1.
+    int planSwitchFade (int n, bool changePending) noexcept;
+    // Limiter, meters, output gain, bypass and switch fade for samples begin … end - 1.
+    void finishSamples (const Channels& channels, int begin, int end, bool bypassOn, bool metering,
+                        const double* fadeGains) noexcept;
 
     // The message thread's side of the engine hand-over, polled rather than triggered: posting a
     // message from the audio thread would lock the message queue and write to a pipe.
@@ -98,7 +113,7 @@ private:
     int totalLatency() const noexcept;
     void configureCurve (ClipEngine& target) noexcept;
     void clearMetering() noexcept;
-    void feedMeters (const double* dry, const double* processed, int numChannels) noexcept;
+    void feedMeters (const Channels& channels, int begin, int end) noexcept;
     void publishMeters (float inPeak, float outPeak, double ceilingDb) noexcept;
     void applyPendingRestoreReset();
 
@@ -133,6 +148,17 @@ private:
 
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> outputGain { 0.0 };
     juce::AudioBuffer<double> conversionBuffer;
+    // maxBlock samples per slot: the dry input lined up with the block, the limiter's second
+    // channel for a mono block, the switch fade's gains.
+    enum WorkSlot
+    {
+        dryLeftSlot,
+        dryRightSlot,
+        monoRightSlot,
+        fadeSlot,
+        workSlots
+    };
+    juce::AudioBuffer<double> workBuffer;
     juce::AudioBuffer<double> dryRing;
     int dryWritePos = 0;
     int dryRingLength = 0;

@@ -23,6 +23,17 @@ constexpr int stageQuietRun = 32;
 constexpr int halfBandQuietRun = 64;
 
 constexpr int runLimit = 1 << 30;
+
+// Visits count slots of a ring from start on as at most two contiguous pieces:
+// piece (ring index, offset from start, length).
+template <typename Piece>
+void forEachPiece (int start, int count, int capacity, Piece&& piece)
+{
+    const int first = std::min (count, capacity - start);
+    piece (start, 0, first);
+    if (first < count)
+        piece (0, first, count - first);
+}
 } // namespace
 
 void TruePeakLimiter::prepare (double sampleRate)
@@ -40,7 +51,7 @@ void TruePeakLimiter::prepare (double sampleRate)
     smoother.prepare (lookahead, releaseCoefficient);
 
     for (auto& line : delay)
-        line.assign (static_cast<size_t> (lookahead + detectorDelay), 0.0);
+        line.assign (static_cast<size_t> (getDelay() + gainChunk), 0.0);
 
     reset();
 }
@@ -71,17 +82,36 @@ void TruePeakLimiter::configure (double ceilingDb) noexcept
 
 void TruePeakLimiter::process (double& left, double& right, bool delta) noexcept
 {
+    process (&left, &right, 1, delta);
+}
+
+void TruePeakLimiter::process (double* left, double* right, int numSamples, bool delta) noexcept
+{
+    for (int start = 0; start < numSamples; start += gainChunk)
+    {
+        const int length = std::min (gainChunk, numSamples - start);
+        double gains[gainChunk];
+        for (int i = 0; i < length; ++i)
+            gains[i] = nextGain (left[start + i], right[start + i], delta);
+        delayAndApply (left + start, right + start, gains, length);
+    }
+}
+
+double TruePeakLimiter::nextGain (double left, double right, bool delta) noexcept
+{
     const double level = std::max (std::abs (left), std::abs (right));
     quietSamples = level > quietLevel ? 0 : std::min (quietSamples + 1, runLimit);
 
     const bool settled = quietSamples > quietRunBeforeIdle && cleanSamples >= cleanRunBeforeIdle;
     if (delta || settled)
-        processIdle (left, right);
-    else
-        processActive (left, right);
+    {
+        idle (left, right);
+        return 1.0;
+    }
+    return activeGain (left, right);
 }
 
-void TruePeakLimiter::processActive (double& left, double& right) noexcept
+double TruePeakLimiter::activeGain (double left, double right) noexcept
 {
     if (historyStale)
     {
@@ -107,18 +137,16 @@ void TruePeakLimiter::processActive (double& left, double& right) noexcept
         gain = smoother.next (wanted);
     }
 
-    delayAndApply (left, right, gain);
-
     cleanSamples = wanted >= 1.0 && gain >= 1.0 ? std::min (cleanSamples + 1, runLimit) : 0;
+    return gain;
 }
 
-void TruePeakLimiter::processIdle (double& left, double& right) noexcept
+void TruePeakLimiter::idle (double left, double right) noexcept
 {
     setSmootherToUnity();
     historyStale = true;
     detectors[0].measureCheap (static_cast<float> (left));
     detectors[1].measureCheap (static_cast<float> (right));
-    delayAndApply (left, right, 1.0);
 }
 
 void TruePeakLimiter::setSmootherToUnity() noexcept
@@ -130,14 +158,30 @@ void TruePeakLimiter::setSmootherToUnity() noexcept
     }
 }
 
-void TruePeakLimiter::delayAndApply (double& left, double& right, double gain) noexcept
+void TruePeakLimiter::delayAndApply (double* left, double* right, const double* gains, int numSamples) noexcept
 {
-    const auto length = static_cast<int> (delay[0].size());
-    delay[0][static_cast<size_t> (writePos)] = left;
-    delay[1][static_cast<size_t> (writePos)] = right;
-    writePos = writePos + 1 == length ? 0 : writePos + 1;
+    const auto capacity = static_cast<int> (delay[0].size());
+    int readPos = writePos - getDelay();
+    if (readPos < 0)
+        readPos += capacity;
 
-    // The slot after the newest is the oldest: written length - 1 samples ago.
-    left = delay[0][static_cast<size_t> (writePos)] * gain;
-    right = delay[1][static_cast<size_t> (writePos)] * gain;
+    double* const channels[] = { left, right };
+    for (size_t ch = 0; ch < delay.size(); ++ch)
+    {
+        double* ring = delay[ch].data();
+        double* samples = channels[ch];
+        // All of the block goes in first: when the block is longer than the delay, its own
+        // first samples come out at its end.
+        forEachPiece (writePos, numSamples, capacity, [&] (int at, int offset, int length)
+                      { std::copy (samples + offset, samples + offset + length, ring + at); });
+        forEachPiece (readPos, numSamples, capacity, [&] (int at, int offset, int length)
+                      {
+                          for (int i = 0; i < length; ++i)
+                              samples[offset + i] = ring[at + i] * gains[offset + i];
+                      });
+    }
+
+    writePos += numSamples;
+    if (writePos >= capacity)
+        writePos -= capacity;
 }

@@ -24,6 +24,9 @@ public:
     // out untouched whatever its level.
     void process (double& left, double& right, bool delta) noexcept;
 
+    // The same for a block, in place: exactly what process() gives sample by sample.
+    void process (double* left, double* right, int numSamples, bool delta) noexcept;
+
     // L: how far the gain looks ahead, which is also the length of its smoothing window.
     int getLookahead() const noexcept { return lookahead; }
 
@@ -32,10 +35,14 @@ public:
     int getDelay() const noexcept { return lookahead + detectorDelay - 1; }
 
 private:
-    void processActive (double& left, double& right) noexcept;
-    void processIdle (double& left, double& right) noexcept;
+    // The gains are worked out this many samples at a time, then the audio goes through the delay.
+    static constexpr int gainChunk = 64;
+
+    double nextGain (double left, double right, bool delta) noexcept;
+    double activeGain (double left, double right) noexcept;
+    void idle (double left, double right) noexcept;
     void setSmootherToUnity() noexcept;
-    void delayAndApply (double& left, double& right, double gain) noexcept;
+    void delayAndApply (double* left, double* right, const double* gains, int numSamples) noexcept;
 
     double ceilingGain = 1.0;
     double quietLevel = 0.0;
@@ -50,5 +57,6 @@ private:
     bool smootherAtUnity = true;
     std::array<TruePeakDetector, 2> detectors;
     LookaheadGainSmoother smoother;
+    // Rings long enough to take a whole chunk ahead of the oldest sample still to come out.
     std::array<std::vector<double>, 2> delay;
 };
