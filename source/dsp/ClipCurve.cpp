@@ -109,13 +109,43 @@ void classicChunk (const ClipShape& shape, const double* t, double* shaped, int 
 // A parabola in decibels: slope 1 where the knee starts, falling linearly with the knee position.
 // Computed as the gain it puts on t, 2^(-curvature u^2) at u octaves above the knee start (a gain
 // of exactly 1 below it), which is the same curve; branch-free, so that loops over it vectorise.
+// It comes in three steps so that a chunk can take each as a pass of its own: one loop holding the
+// logarithm, the exponential and the select in turn is a dependency chain too long for the
+// processor to overlap enough iterations of, and runs at less than half the speed.
+
+// Octaves above the knee start, 0 below it. Single precision takes every level the knee needs:
+// 0 and overflow to infinity still give finite logarithms, far below and far above every knee.
+inline float kneeOctaves (const ClipShape& shape, double t) noexcept
+{
+    return std::max (approx::log2 (static_cast<float> (t)) - shape.kneeStartLog2, 0.0f);
+}
+
+inline float kneeGain (const ClipShape& shape, float u) noexcept
+{
+    return approx::exp2 (-shape.kneeCurvature * u * u);
+}
+
+inline double kneeApply (const ClipShape& shape, double t, float u, float gain) noexcept
+{
+    return u >= shape.kneeEndLog2 ? 1.0 : std::min (t * static_cast<double> (gain), 1.0);
+}
+
 inline double kneeOutput (const ClipShape& shape, double t) noexcept
 {
-    // Single precision takes every level the knee needs: 0 and overflow to infinity still give
-    // finite logarithms, far below and far above every knee.
-    const float u = std::max (approx::log2 (static_cast<float> (t)) - shape.kneeStartLog2, 0.0f);
-    const auto gain = static_cast<double> (approx::exp2 (-shape.kneeCurvature * u * u));
-    return u >= shape.kneeEndLog2 ? 1.0 : std::min (t * gain, 1.0);
+    const float u = kneeOctaves (shape, t);
+    return kneeApply (shape, t, u, kneeGain (shape, u));
+}
+
+// kneeOutput over a chunk, a step at a time.
+void kneeChunk (const ClipShape& shape, const double* t, double* shaped, int length) noexcept
+{
+    float u[shapingChunk], gain[shapingChunk];
+    for (int i = 0; i < length; ++i)
+        u[i] = kneeOctaves (shape, t[i]);
+    for (int i = 0; i < length; ++i)
+        gain[i] = kneeGain (shape, u[i]);
+    for (int i = 0; i < length; ++i)
+        shaped[i] = kneeApply (shape, t[i], u[i], gain[i]);
 }
 
 // Antiderivative of the hard clip's residue clamp(z) − z.
@@ -365,8 +395,7 @@ void ClipCurve::processSteady (double* samples, int numSamples) const noexcept
         if (current.mode == classicMode)
             classicChunk (current, t, shaped, length);
         else
-            for (int i = 0; i < length; ++i)
-                shaped[i] = kneeOutput (current, t[i]);
+            kneeChunk (current, t, shaped, length);
 
         apply (x, length, [&shaped] (double, int i) { return shaped[i]; });
     }
