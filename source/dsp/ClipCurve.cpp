@@ -3,9 +3,11 @@
 #include "dsp/ApproxMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -78,33 +80,39 @@ double classicOutput (const ClipShape& shape, double t) noexcept
     return t >= 1.0 ? 1.0 : classicPolynomials (shape, t, integerPower (t, shape.order1));
 }
 
-// t^order for a whole chunk, by the same products, in the same order, as integerPower.
-void chunkPower (const double* t, double* power, int length, int exponent) noexcept
+// integerPower with the exponent known when compiling: the same products in the same order,
+// unrolled, so that a loop calling it has no inner loop and vectorises.
+template <int exponent>
+double unrolledPower (double base, double result = 1.0) noexcept
 {
-    double base[shapingChunk];
-    std::copy (t, t + length, base);
-    std::fill (power, power + length, 1.0);
-    for (;;)
-    {
-        if ((exponent & 1) != 0)
-            for (int i = 0; i < length; ++i)
-                power[i] *= base[i];
-        exponent >>= 1;
-        if (exponent == 0)
-            return;
-        for (int i = 0; i < length; ++i)
-            base[i] *= base[i];
-    }
+    if constexpr ((exponent & 1) != 0)
+        result *= base;
+    if constexpr ((exponent >> 1) == 0)
+        return result;
+    else
+        return unrolledPower<(exponent >> 1)> (base * base, result);
 }
 
-// classicOutput over a chunk, with the same arithmetic sample by sample.
+// classicOutput over a chunk, with the same arithmetic sample by sample. With the order a
+// constant the whole curve is one loop on values held in registers.
+template <int order>
 void classicChunk (const ClipShape& shape, const double* t, double* shaped, int length) noexcept
 {
-    double power[shapingChunk];
-    chunkPower (t, power, length, shape.order1);
+    const ClipShape local = shape; // a copy, which the stores into shaped cannot alias
     for (int i = 0; i < length; ++i)
-        shaped[i] = t[i] >= 1.0 ? 1.0 : classicPolynomials (shape, t[i], power[i]);
+        shaped[i] = t[i] >= 1.0 ? 1.0 : classicPolynomials (local, t[i], unrolledPower<order> (t[i]));
 }
+
+using ChunkShaper = void (*) (const ClipShape&, const double*, double*, int);
+
+template <int... pair>
+constexpr std::array<ChunkShaper, sizeof...(pair)> classicChunksFor (std::integer_sequence<int, pair...>) noexcept
+{
+    return { &classicChunk<lowestClassicOrder + 2 * pair>... };
+}
+
+// One for every order1 there is, at (order1 - lowestClassicOrder) / 2.
+constexpr auto classicChunks = classicChunksFor (std::make_integer_sequence<int, orderPairs + 1>());
 
 // A parabola in decibels: slope 1 where the knee starts, falling linearly with the knee position.
 // Computed as the gain it puts on t, 2^(-curvature u^2) at u octaves above the knee start (a gain
@@ -393,7 +401,7 @@ void ClipCurve::processSteady (double* samples, int numSamples) const noexcept
             t[i] = std::abs (std::abs (x[i]) <= std::numeric_limits<double>::max() ? x[i] : 0.0) * inverseCeilingGain;
 
         if (current.mode == classicMode)
-            classicChunk (current, t, shaped, length);
+            classicChunks[static_cast<size_t> ((current.order1 - lowestClassicOrder) / 2)] (current, t, shaped, length);
         else
             kneeChunk (current, t, shaped, length);
 
