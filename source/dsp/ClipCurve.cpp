@@ -48,6 +48,13 @@ double decibelsToGain (double decibels) noexcept
     return std::exp2 (decibels / decibelsPerDoubling);
 }
 
+// Non-finite samples count as 0. Not std::isfinite, which the vectoriser does not take: NaN
+// fails the comparison too.
+inline double finiteOrZero (double x) noexcept
+{
+    return std::abs (x) <= std::numeric_limits<double>::max() ? x : 0.0;
+}
+
 double integerPower (double base, int exponent) noexcept
 {
     double result = 1.0;
@@ -96,14 +103,17 @@ double unrolledPower (double base, double result = 1.0) noexcept
 // classicOutput over a chunk, with the same arithmetic sample by sample. With the order a
 // constant the whole curve is one loop on values held in registers.
 template <int order>
-void classicChunk (const ClipShape& shape, const double* t, double* shaped, int length) noexcept
+void classicChunk (const ClipShape& shape, const double* x, double inverseGain, double* shaped, int length) noexcept
 {
     const ClipShape local = shape; // a copy, which the stores into shaped cannot alias
     for (int i = 0; i < length; ++i)
-        shaped[i] = t[i] >= 1.0 ? 1.0 : classicPolynomials (local, t[i], unrolledPower<order> (t[i]));
+    {
+        const double t = std::abs (finiteOrZero (x[i])) * inverseGain;
+        shaped[i] = t >= 1.0 ? 1.0 : classicPolynomials (local, t, unrolledPower<order> (t));
+    }
 }
 
-using ChunkShaper = void (*) (const ClipShape&, const double*, double*, int);
+using ChunkShaper = void (*) (const ClipShape&, const double*, double, double*, int);
 
 template <int... pair>
 constexpr std::array<ChunkShaper, sizeof...(pair)> classicChunksFor (std::integer_sequence<int, pair...>) noexcept
@@ -128,32 +138,34 @@ inline float kneeOctaves (const ClipShape& shape, double t) noexcept
     return std::max (approx::log2 (static_cast<float> (t)) - shape.kneeStartLog2, 0.0f);
 }
 
+// Past the knee's end the output sits at the ceiling: an infinite gain, which kneeApply turns into
+// exactly 1 (t is above the knee start there, so never 0). Selecting here, in single precision,
+// spares the final step a mask widened from float to double lanes.
 inline float kneeGain (const ClipShape& shape, float u) noexcept
 {
-    return approx::exp2 (-shape.kneeCurvature * u * u);
+    const float gain = approx::exp2 (-shape.kneeCurvature * u * u);
+    return u >= shape.kneeEndLog2 ? std::numeric_limits<float>::infinity() : gain;
 }
 
-inline double kneeApply (const ClipShape& shape, double t, float u, float gain) noexcept
+inline double kneeApply (double t, float gain) noexcept
 {
-    return u >= shape.kneeEndLog2 ? 1.0 : std::min (t * static_cast<double> (gain), 1.0);
+    return std::min (t * static_cast<double> (gain), 1.0);
 }
 
 inline double kneeOutput (const ClipShape& shape, double t) noexcept
 {
-    const float u = kneeOctaves (shape, t);
-    return kneeApply (shape, t, u, kneeGain (shape, u));
+    return kneeApply (t, kneeGain (shape, kneeOctaves (shape, t)));
 }
 
-// kneeOutput over a chunk, a step at a time.
-void kneeChunk (const ClipShape& shape, const double* t, double* shaped, int length) noexcept
+// The knee's gains over a chunk of the block, a step at a time; kneeApply is left to the pass
+// that writes the block.
+void kneeGains (const ClipShape& shape, const double* x, double inverseGain, float* gain, int length) noexcept
 {
-    float u[shapingChunk], gain[shapingChunk];
+    float u[shapingChunk];
     for (int i = 0; i < length; ++i)
-        u[i] = kneeOctaves (shape, t[i]);
+        u[i] = kneeOctaves (shape, std::abs (finiteOrZero (x[i])) * inverseGain);
     for (int i = 0; i < length; ++i)
         gain[i] = kneeGain (shape, u[i]);
-    for (int i = 0; i < length; ++i)
-        shaped[i] = kneeApply (shape, t[i], u[i], gain[i]);
 }
 
 // Antiderivative of the hard clip's residue clamp(z) − z.
@@ -373,15 +385,17 @@ void ClipCurve::process (double* const* channels, int numChannels, int numSample
 void ClipCurve::processSteady (double* samples, int numSamples) const noexcept
 {
     const double deltaGain = quietGain (current);
+    // Locals, so that the stores into the block need no check against the members.
+    const double inverseGain = inverseCeilingGain, gain = ceilingGain, untouchedLimit = currentUntouchedLimit;
+    const bool deltaOut = delta;
     const auto apply = [&] (double* x, int length, auto&& shape)
     {
         for (int i = 0; i < length; ++i)
         {
-            // Not std::isfinite, which the vectoriser does not take: NaN fails the comparison too.
-            const double in = std::abs (x[i]) <= std::numeric_limits<double>::max() ? x[i] : 0.0;
-            const double shaped = std::copysign (shape (std::abs (in) * inverseCeilingGain, i), in) * ceilingGain;
-            const double wet = std::abs (in) <= currentUntouchedLimit ? in : shaped;
-            x[i] = delta ? in * deltaGain - wet : wet;
+            const double in = finiteOrZero (x[i]);
+            const double shaped = std::copysign (shape (std::abs (in) * inverseGain, i), in) * gain;
+            const double wet = std::abs (in) <= untouchedLimit ? in : shaped;
+            x[i] = deltaOut ? in * deltaGain - wet : wet;
         }
     };
 
@@ -396,16 +410,18 @@ void ClipCurve::processSteady (double* samples, int numSamples) const noexcept
     {
         const int length = std::min (shapingChunk, numSamples - start);
         double* x = samples + start;
-        double t[shapingChunk], shaped[shapingChunk];
-        for (int i = 0; i < length; ++i)
-            t[i] = std::abs (std::abs (x[i]) <= std::numeric_limits<double>::max() ? x[i] : 0.0) * inverseCeilingGain;
-
         if (current.mode == classicMode)
-            classicChunks[static_cast<size_t> ((current.order1 - lowestClassicOrder) / 2)] (current, t, shaped, length);
+        {
+            double shaped[shapingChunk];
+            classicChunks[static_cast<size_t> ((current.order1 - lowestClassicOrder) / 2)] (current, x, inverseGain, shaped, length);
+            apply (x, length, [&shaped] (double, int i) { return shaped[i]; });
+        }
         else
-            kneeChunk (current, t, shaped, length);
-
-        apply (x, length, [&shaped] (double, int i) { return shaped[i]; });
+        {
+            float gains[shapingChunk];
+            kneeGains (current, x, inverseGain, gains, length);
+            apply (x, length, [&gains] (double t, int i) { return kneeApply (t, gains[i]); });
+        }
     }
 }
 
@@ -423,7 +439,7 @@ void ClipCurve::processSteadyAntiAliased (double* samples, int numSamples, doubl
         double* x = samples + start;
         double in[shapingChunk], previous[shapingChunk];
         for (int i = 0; i < length; ++i)
-            in[i] = std::abs (x[i]) <= std::numeric_limits<double>::max() ? x[i] : 0.0;
+            in[i] = finiteOrZero (x[i]);
         previous[0] = last;
         for (int i = 1; i < length; ++i)
             previous[i] = rememberedInput (in[i - 1] * inverseGain);
