@@ -3,9 +3,11 @@
 #include "dsp/ApproxMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -46,6 +48,13 @@ double decibelsToGain (double decibels) noexcept
     return std::exp2 (decibels / decibelsPerDoubling);
 }
 
+// Non-finite samples count as 0. Not std::isfinite, which the vectoriser does not take: NaN
+// fails the comparison too.
+inline double finiteOrZero (double x) noexcept
+{
+    return std::abs (x) <= std::numeric_limits<double>::max() ? x : 0.0;
+}
+
 double integerPower (double base, int exponent) noexcept
 {
     double result = 1.0;
@@ -78,44 +87,85 @@ double classicOutput (const ClipShape& shape, double t) noexcept
     return t >= 1.0 ? 1.0 : classicPolynomials (shape, t, integerPower (t, shape.order1));
 }
 
-// t^order for a whole chunk, by the same products, in the same order, as integerPower.
-void chunkPower (const double* t, double* power, int length, int exponent) noexcept
+// integerPower with the exponent known when compiling: the same products in the same order,
+// unrolled, so that a loop calling it has no inner loop and vectorises.
+template <int exponent>
+double unrolledPower (double base, double result = 1.0) noexcept
 {
-    double base[shapingChunk];
-    std::copy (t, t + length, base);
-    std::fill (power, power + length, 1.0);
-    for (;;)
+    if constexpr ((exponent & 1) != 0)
+        result *= base;
+    if constexpr ((exponent >> 1) == 0)
+        return result;
+    else
+        return unrolledPower<(exponent >> 1)> (base * base, result);
+}
+
+// classicOutput over a chunk, with the same arithmetic sample by sample. With the order a
+// constant the whole curve is one loop on values held in registers.
+template <int order>
+void classicChunk (const ClipShape& shape, const double* x, double inverseGain, double* shaped, int length) noexcept
+{
+    const ClipShape local = shape; // a copy, which the stores into shaped cannot alias
+    for (int i = 0; i < length; ++i)
     {
-        if ((exponent & 1) != 0)
-            for (int i = 0; i < length; ++i)
-                power[i] *= base[i];
-        exponent >>= 1;
-        if (exponent == 0)
-            return;
-        for (int i = 0; i < length; ++i)
-            base[i] *= base[i];
+        const double t = std::abs (finiteOrZero (x[i])) * inverseGain;
+        shaped[i] = t >= 1.0 ? 1.0 : classicPolynomials (local, t, unrolledPower<order> (t));
     }
 }
 
-// classicOutput over a chunk, with the same arithmetic sample by sample.
-void classicChunk (const ClipShape& shape, const double* t, double* shaped, int length) noexcept
+using ChunkShaper = void (*) (const ClipShape&, const double*, double, double*, int);
+
+template <int... pair>
+constexpr std::array<ChunkShaper, sizeof...(pair)> classicChunksFor (std::integer_sequence<int, pair...>) noexcept
 {
-    double power[shapingChunk];
-    chunkPower (t, power, length, shape.order1);
-    for (int i = 0; i < length; ++i)
-        shaped[i] = t[i] >= 1.0 ? 1.0 : classicPolynomials (shape, t[i], power[i]);
+    return { &classicChunk<lowestClassicOrder + 2 * pair>... };
 }
+
+// One for every order1 there is, at (order1 - lowestClassicOrder) / 2.
+constexpr auto classicChunks = classicChunksFor (std::make_integer_sequence<int, orderPairs + 1>());
 
 // A parabola in decibels: slope 1 where the knee starts, falling linearly with the knee position.
 // Computed as the gain it puts on t, 2^(-curvature u^2) at u octaves above the knee start (a gain
 // of exactly 1 below it), which is the same curve; branch-free, so that loops over it vectorise.
+// It comes in three steps so that a chunk can take each as a pass of its own: one loop holding the
+// logarithm, the exponential and the select in turn is a dependency chain too long for the
+// processor to overlap enough iterations of, and runs at less than half the speed.
+
+// Octaves above the knee start, 0 below it. Single precision takes every level the knee needs:
+// 0 and overflow to infinity still give finite logarithms, far below and far above every knee.
+inline float kneeOctaves (const ClipShape& shape, double t) noexcept
+{
+    return std::max (approx::log2 (static_cast<float> (t)) - shape.kneeStartLog2, 0.0f);
+}
+
+// Past the knee's end the output sits at the ceiling: an infinite gain, which kneeApply turns into
+// exactly 1 (t is above the knee start there, so never 0). Selecting here, in single precision,
+// spares the final step a mask widened from float to double lanes.
+inline float kneeGain (const ClipShape& shape, float u) noexcept
+{
+    const float gain = approx::exp2 (-shape.kneeCurvature * u * u);
+    return u >= shape.kneeEndLog2 ? std::numeric_limits<float>::infinity() : gain;
+}
+
+inline double kneeApply (double t, float gain) noexcept
+{
+    return std::min (t * static_cast<double> (gain), 1.0);
+}
+
 inline double kneeOutput (const ClipShape& shape, double t) noexcept
 {
-    // Single precision takes every level the knee needs: 0 and overflow to infinity still give
-    // finite logarithms, far below and far above every knee.
-    const float u = std::max (approx::log2 (static_cast<float> (t)) - shape.kneeStartLog2, 0.0f);
-    const auto gain = static_cast<double> (approx::exp2 (-shape.kneeCurvature * u * u));
-    return u >= shape.kneeEndLog2 ? 1.0 : std::min (t * gain, 1.0);
+    return kneeApply (t, kneeGain (shape, kneeOctaves (shape, t)));
+}
+
+// The knee's gains over a chunk of the block, a step at a time; kneeApply is left to the pass
+// that writes the block.
+void kneeGains (const ClipShape& shape, const double* x, double inverseGain, float* gain, int length) noexcept
+{
+    float u[shapingChunk];
+    for (int i = 0; i < length; ++i)
+        u[i] = kneeOctaves (shape, std::abs (finiteOrZero (x[i])) * inverseGain);
+    for (int i = 0; i < length; ++i)
+        gain[i] = kneeGain (shape, u[i]);
 }
 
 // Antiderivative of the hard clip's residue clamp(z) − z.
@@ -335,15 +385,17 @@ void ClipCurve::process (double* const* channels, int numChannels, int numSample
 void ClipCurve::processSteady (double* samples, int numSamples) const noexcept
 {
     const double deltaGain = quietGain (current);
+    // Locals, so that the stores into the block need no check against the members.
+    const double inverseGain = inverseCeilingGain, gain = ceilingGain, untouchedLimit = currentUntouchedLimit;
+    const bool deltaOut = delta;
     const auto apply = [&] (double* x, int length, auto&& shape)
     {
         for (int i = 0; i < length; ++i)
         {
-            // Not std::isfinite, which the vectoriser does not take: NaN fails the comparison too.
-            const double in = std::abs (x[i]) <= std::numeric_limits<double>::max() ? x[i] : 0.0;
-            const double shaped = std::copysign (shape (std::abs (in) * inverseCeilingGain, i), in) * ceilingGain;
-            const double wet = std::abs (in) <= currentUntouchedLimit ? in : shaped;
-            x[i] = delta ? in * deltaGain - wet : wet;
+            const double in = finiteOrZero (x[i]);
+            const double shaped = std::copysign (shape (std::abs (in) * inverseGain, i), in) * gain;
+            const double wet = std::abs (in) <= untouchedLimit ? in : shaped;
+            x[i] = deltaOut ? in * deltaGain - wet : wet;
         }
     };
 
@@ -358,17 +410,18 @@ void ClipCurve::processSteady (double* samples, int numSamples) const noexcept
     {
         const int length = std::min (shapingChunk, numSamples - start);
         double* x = samples + start;
-        double t[shapingChunk], shaped[shapingChunk];
-        for (int i = 0; i < length; ++i)
-            t[i] = std::abs (std::abs (x[i]) <= std::numeric_limits<double>::max() ? x[i] : 0.0) * inverseCeilingGain;
-
         if (current.mode == classicMode)
-            classicChunk (current, t, shaped, length);
+        {
+            double shaped[shapingChunk];
+            classicChunks[static_cast<size_t> ((current.order1 - lowestClassicOrder) / 2)] (current, x, inverseGain, shaped, length);
+            apply (x, length, [&shaped] (double, int i) { return shaped[i]; });
+        }
         else
-            for (int i = 0; i < length; ++i)
-                shaped[i] = kneeOutput (current, t[i]);
-
-        apply (x, length, [&shaped] (double, int i) { return shaped[i]; });
+        {
+            float gains[shapingChunk];
+            kneeGains (current, x, inverseGain, gains, length);
+            apply (x, length, [&gains] (double t, int i) { return kneeApply (t, gains[i]); });
+        }
     }
 }
 
@@ -386,7 +439,7 @@ void ClipCurve::processSteadyAntiAliased (double* samples, int numSamples, doubl
         double* x = samples + start;
         double in[shapingChunk], previous[shapingChunk];
         for (int i = 0; i < length; ++i)
-            in[i] = std::abs (x[i]) <= std::numeric_limits<double>::max() ? x[i] : 0.0;
+            in[i] = finiteOrZero (x[i]);
         previous[0] = last;
         for (int i = 1; i < length; ++i)
             previous[i] = rememberedInput (in[i - 1] * inverseGain);

@@ -287,6 +287,50 @@ TEST (ClipCurve, BlockShortcutMatchesThePerSamplePathBitForBit)
     }
 }
 
+TEST (ClipCurve, SamplesShapedOneByOneMatchSteadyBlocksBitForBit)
+{
+    struct Case
+    {
+        int mode;
+        double softness;
+        bool lowQuality, delta;
+    };
+    const Case cases[] = {
+        { hardMode, 0.5, true, false },     { hardMode, 0.5, false, true },     { classicMode, 0.0, false, false },
+        { classicMode, 0.37, false, true }, { classicMode, 1.0, false, false }, { proMode, 0.5, false, false },
+        { proMode, 1.0, false, true },      { hybridMode, 0.77, false, false }, { hybridMode, 0.02, false, false },
+    };
+    // A sine rising from 40 dB under the ceiling to 12 dB over it, over a length that leaves the
+    // vector loops a remainder.
+    constexpr int length = 603;
+    std::vector<double> input = sine (length, 1.0, 1000.0);
+    for (int i = 0; i < length; ++i)
+        input[static_cast<size_t> (i)] *= gainOf (-3.0 - 40.0 + 52.0 * i / length);
+    const auto lead = sine (64, 1.5, 1000.0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "mode " << c.mode << " softness " << c.softness << " lowQuality " << c.lowQuality << " delta " << c.delta);
+        const auto settings = settingsFor (c.mode, c.softness, -3.0, c.lowQuality, c.delta);
+        auto other = settings;
+        other.softness = c.softness < 0.5 ? 0.9 : 0.1;
+
+        // A one-sample ramp lands on the new settings at the first sample of the block, which the
+        // ramp then has go through the curve one sample at a time.
+        ClipCurve ramped;
+        ramped.rampLength = 1;
+        run (ramped, other, lead);
+        const auto oneByOne = run (ramped, settings, input);
+
+        ClipCurve steady;
+        run (steady, settings, lead);
+        const auto blockwise = run (steady, settings, input);
+
+        for (size_t i = 0; i < input.size(); ++i)
+            ASSERT_EQ (oneByOne[i], blockwise[i]) << "sample " << i;
+    }
+}
+
 TEST (ClipCurve, ModeChangeCrossfadesWithoutAStep)
 {
     struct Case
