@@ -16,5 +16,7 @@ VORN_TARGET="VornTests VornHostTests VornLilvRender VornSoak Vorn_Standalone Vor
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1 ${UBSAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/host/lsan.supp ${LSAN_OPTIONS:-}"
+# The ceiling tests are long numeric runs through code paths the other processor tests cover
+# already; their figures are checked by the Release run.
 cd "$build"
-ctest --output-on-failure --parallel "${VORN_JOBS:-$(nproc)}" --timeout 1800
+ctest --output-on-failure --parallel "${VORN_JOBS:-$(nproc)}" --timeout 1800 --exclude-regex 'ProcessorCeiling\.'
