@@ -110,7 +110,7 @@ TEST_F (Options, FactoryPresetsByTheirEnglishOrSpanishName)
         const char* spanish;
         const char* settings;
     } presets[] = {
-        { "Tracks", "pistas", "HARD, ceiling 0.00 dB, softness 50.0 %, gain 0.00 dB, x1 linear" },
+        { "Tracks", "pistas", "HARD, ceiling 0.00 dB, softness 50.0 %, gain 0.00 dB, x1, delta off" },
         { "after the limiter", "Despu\xc3\xa9s del limitador", "HARD, ceiling -0.10 dB, softness 50.0 %, gain 0.00 dB, x8 linear" },
         { "Before the Limiter", "antes del limitador", "HYBRID, ceiling 0.00 dB, softness 50.0 %, gain 0.00 dB, x8 linear" },
     };

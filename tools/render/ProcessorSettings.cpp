@@ -100,14 +100,24 @@ int renderQualityIndex (VornAudioProcessor& processor)
 
 juce::String describe (VornAudioProcessor& processor)
 {
-    const bool minimumPhase = value (processor, ParameterIds::phase) > 0.5f;
     const int mode = juce::jlimit (0, modeOptionNames().size() - 1, static_cast<int> (value (processor, ParameterIds::mode)));
     return modeOptionNames()[mode].toUpperCase()
          + ", ceiling " + juce::String (value (processor, ParameterIds::ceiling), 2) + " dB"
          + ", softness " + juce::String (value (processor, ParameterIds::softness), 1) + " %"
          + ", gain " + signedNumber (value (processor, ParameterIds::gain), 2) + " dB"
-         + ", " + qualityNames()[renderQualityIndex (processor)] + (minimumPhase ? " minimum" : " linear")
+         + ", " + describeQuality (processor, true)
          + ", delta " + (value (processor, ParameterIds::delta) > 0.5f ? "on" : "off")
          + ", bypass " + (value (processor, ParameterIds::bypass) > 0.5f ? "on" : "off");
+}
+
+juce::String describeQuality (VornAudioProcessor& processor, bool english)
+{
+    const int quality = renderQualityIndex (processor);
+    if (quality == 0)
+        return qualityNames()[quality];
+
+    const bool minimumPhase = value (processor, ParameterIds::phase) > 0.5f;
+    const char* phase = english ? (minimumPhase ? "minimum" : "linear") : (minimumPhase ? "mínima" : "lineal");
+    return qualityNames()[quality] + " " + juce::String::fromUTF8 (phase);
 }
 } // namespace ProcessorSettings

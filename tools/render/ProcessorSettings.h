@@ -29,4 +29,8 @@ int renderQualityIndex (VornAudioProcessor& processor);
 // One line: every parameter as it will be rendered, e.g.
 // "HARD, ceiling -1.00 dB, softness 50 %, gain +0.00 dB, x4 linear, delta off, bypass off".
 juce::String describe (VornAudioProcessor& processor);
+
+// The quality the render uses with its filters' phase ("x16 minimum", "x16 mínima"); x1 has no
+// filters and so no phase.
+juce::String describeQuality (VornAudioProcessor& processor, bool english);
 } // namespace ProcessorSettings

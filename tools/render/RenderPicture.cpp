@@ -78,7 +78,6 @@ void paintTitle (juce::Graphics& g, VornAudioProcessor& processor, const RenderR
     const bool english = isEnglish();
     const int mode = juce::jlimit (0, static_cast<int> (std::size (PanelTexts::modeFaces)) - 1,
                                    static_cast<int> (parameter (processor, ParameterIds::mode)));
-    const bool minimumPhase = parameter (processor, ParameterIds::phase) > 0.5f;
     const juce::String separator = juce::String::fromUTF8 ("  ·  ");
     const juce::StringArray details {
         juce::String (result.sampleRate, 0) + " Hz " + (result.channels == 1 ? "mono" : (english ? "stereo" : juce::String::fromUTF8 ("estéreo"))),
@@ -87,8 +86,7 @@ void paintTitle (juce::Graphics& g, VornAudioProcessor& processor, const RenderR
         PanelTexts::ceilingCaption.current() + " " + formatNumber (parameter (processor, ParameterIds::ceiling), 1, false) + " dB",
         PanelTexts::softnessCaption.current() + " " + formatNumber (parameter (processor, ParameterIds::softness), 0, false) + " %",
         PanelTexts::gainCaption.current() + " " + formatNumber (parameter (processor, ParameterIds::gain), 1, true) + " dB",
-        qualityNames()[ProcessorSettings::renderQualityIndex (processor)] + " "
-            + (english ? (minimumPhase ? "minimum" : "linear") : juce::String::fromUTF8 (minimumPhase ? "mínima" : "lineal")),
+        ProcessorSettings::describeQuality (processor, english),
     };
     g.setColour (Palette::textDim);
     g.setFont (regularFont (detailFontHeight));
