@@ -251,15 +251,20 @@ TEST (ClipCurve, ClassicDeltaIsMeasuredAgainstItsOwnLift)
     EXPECT_DOUBLE_EQ (out[2], -2.0);
 }
 
+namespace
+{
+// One setting of the curve, for the tests that compare its two paths.
+struct CurveCase
+{
+    int mode;
+    double softness;
+    bool lowQuality, delta;
+};
+} // namespace
+
 TEST (ClipCurve, BlockShortcutMatchesThePerSamplePathBitForBit)
 {
-    struct Case
-    {
-        int mode;
-        double softness;
-        bool lowQuality, delta;
-    };
-    const Case cases[] = {
+    const CurveCase cases[] = {
         { hardMode, 0.5, false, false }, { hardMode, 0.5, true, false }, { hardMode, 0.5, true, true },
         { proMode, 1.0, false, true },   { hybridMode, 1.0, false, false }, { hybridMode, 0.4, false, true },
     };
@@ -289,13 +294,7 @@ TEST (ClipCurve, BlockShortcutMatchesThePerSamplePathBitForBit)
 
 TEST (ClipCurve, SamplesShapedOneByOneMatchSteadyBlocksBitForBit)
 {
-    struct Case
-    {
-        int mode;
-        double softness;
-        bool lowQuality, delta;
-    };
-    const Case cases[] = {
+    const CurveCase cases[] = {
         { hardMode, 0.5, true, false },     { hardMode, 0.5, false, true },     { classicMode, 0.0, false, false },
         { classicMode, 0.37, false, true }, { classicMode, 1.0, false, false }, { proMode, 0.5, false, false },
         { proMode, 1.0, false, true },      { hybridMode, 0.77, false, false }, { hybridMode, 0.02, false, false },
