@@ -2,10 +2,10 @@
 
 #include "dsp/PluginProcessor.h"
 
+#include "dsp/FiniteSample.h"
 #include "dsp/ParameterIds.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace
 {
@@ -23,12 +23,10 @@ float toDb (float magnitude) noexcept
                             : VornAudioProcessor::silenceDb;
 }
 
-// Infinities and NaN become 0. Written without std::isfinite so that the loop vectorises: NaN
-// fails the comparison too.
 void replaceNonFinite (double* samples, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-        samples[i] = std::abs (samples[i]) <= std::numeric_limits<double>::max() ? samples[i] : 0.0;
+        samples[i] = finiteOrZero (samples[i]);
 }
 
 // Only ever raises the value, so a peak is never lost between two reads by the editor.

@@ -1,6 +1,7 @@
 #include "dsp/ClipCurve.h"
 
 #include "dsp/ApproxMath.h"
+#include "dsp/FiniteSample.h"
 
 #include <algorithm>
 #include <array>
@@ -46,13 +47,6 @@ constexpr int shapingChunk = 64;
 double decibelsToGain (double decibels) noexcept
 {
     return std::exp2 (decibels / decibelsPerDoubling);
-}
-
-// Non-finite samples count as 0. Not std::isfinite, which the vectoriser does not take: NaN
-// fails the comparison too.
-inline double finiteOrZero (double x) noexcept
-{
-    return std::abs (x) <= std::numeric_limits<double>::max() ? x : 0.0;
 }
 
 double integerPower (double base, int exponent) noexcept

@@ -19,10 +19,6 @@ juce::String folded (const juce::String& name)
     return name.trim().toLowerCase().replaceCharacters (accented, plain);
 }
 
-float value (VornAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
 
 
 juce::String signedNumber (float number, int decimals)
@@ -91,23 +87,28 @@ void apply (VornAudioProcessor& processor, const RenderOptions& options)
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (number));
 }
 
+float parameterValue (VornAudioProcessor& processor, const char* id)
+{
+    return processor.parameters.getRawParameterValue (id)->load();
+}
+
 int renderQualityIndex (VornAudioProcessor& processor)
 {
-    const int render = static_cast<int> (value (processor, ParameterIds::renderQuality));
-    const int index = render > 0 ? render - 1 : static_cast<int> (value (processor, ParameterIds::quality));
+    const int render = static_cast<int> (parameterValue (processor, ParameterIds::renderQuality));
+    const int index = render > 0 ? render - 1 : static_cast<int> (parameterValue (processor, ParameterIds::quality));
     return juce::jlimit (0, maxQualityIndex, index);
 }
 
 juce::String describe (VornAudioProcessor& processor)
 {
-    const int mode = juce::jlimit (0, modeOptionNames().size() - 1, static_cast<int> (value (processor, ParameterIds::mode)));
+    const int mode = juce::jlimit (0, modeOptionNames().size() - 1, static_cast<int> (parameterValue (processor, ParameterIds::mode)));
     return modeOptionNames()[mode].toUpperCase()
-         + ", ceiling " + juce::String (value (processor, ParameterIds::ceiling), 2) + " dB"
-         + ", softness " + juce::String (value (processor, ParameterIds::softness), 1) + " %"
-         + ", gain " + signedNumber (value (processor, ParameterIds::gain), 2) + " dB"
+         + ", ceiling " + juce::String (parameterValue (processor, ParameterIds::ceiling), 2) + " dB"
+         + ", softness " + juce::String (parameterValue (processor, ParameterIds::softness), 1) + " %"
+         + ", gain " + signedNumber (parameterValue (processor, ParameterIds::gain), 2) + " dB"
          + ", " + describeQuality (processor, true)
-         + ", delta " + (value (processor, ParameterIds::delta) > 0.5f ? "on" : "off")
-         + ", bypass " + (value (processor, ParameterIds::bypass) > 0.5f ? "on" : "off");
+         + ", delta " + (parameterValue (processor, ParameterIds::delta) > 0.5f ? "on" : "off")
+         + ", bypass " + (parameterValue (processor, ParameterIds::bypass) > 0.5f ? "on" : "off");
 }
 
 juce::String describeQuality (VornAudioProcessor& processor, bool english)
@@ -116,7 +117,7 @@ juce::String describeQuality (VornAudioProcessor& processor, bool english)
     if (quality == 0)
         return qualityNames()[quality];
 
-    const bool minimumPhase = value (processor, ParameterIds::phase) > 0.5f;
+    const bool minimumPhase = parameterValue (processor, ParameterIds::phase) > 0.5f;
     const char* phase = english ? (minimumPhase ? "minimum" : "linear") : (minimumPhase ? "mínima" : "lineal");
     return qualityNames()[quality] + " " + juce::String::fromUTF8 (phase);
 }

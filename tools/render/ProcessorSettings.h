@@ -23,6 +23,9 @@ juce::String checkPreset (const RenderOptions& options);
 // The preset (already checked), then the parameter values, each as a host would set it.
 void apply (VornAudioProcessor& processor, const RenderOptions& options);
 
+// A parameter's current value in its own units, by its identifier.
+float parameterValue (VornAudioProcessor& processor, const char* id);
+
 // The quality index the processor renders with offline: the render quality unless it is "same".
 int renderQualityIndex (VornAudioProcessor& processor);
 

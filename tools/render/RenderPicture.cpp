@@ -25,11 +25,6 @@ constexpr int figuresInset = 12;
 constexpr int figureRowHeight = 40;
 constexpr int captionHeight = 14;
 
-float parameter (VornAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
 // The whole file over exactly the entries the wave view's columns take in: entry j pools the
 // file's entries that fall on it (a short file's entries repeat; a long file's are pooled), so the
 // first column is the file's start and the last its end.
@@ -77,15 +72,15 @@ void paintTitle (juce::Graphics& g, VornAudioProcessor& processor, const RenderR
 
     const bool english = isEnglish();
     const int mode = juce::jlimit (0, static_cast<int> (std::size (PanelTexts::modeFaces)) - 1,
-                                   static_cast<int> (parameter (processor, ParameterIds::mode)));
+                                   static_cast<int> (ProcessorSettings::parameterValue (processor, ParameterIds::mode)));
     const juce::String separator = juce::String::fromUTF8 ("  ·  ");
     const juce::StringArray details {
         juce::String (result.sampleRate, 0) + " Hz " + (result.channels == 1 ? "mono" : (english ? "stereo" : juce::String::fromUTF8 ("estéreo"))),
         formatNumber (static_cast<double> (result.length) / result.sampleRate, 2, false) + " s",
         PanelTexts::modeFaces[mode].current(),
-        PanelTexts::ceilingCaption.current() + " " + formatNumber (parameter (processor, ParameterIds::ceiling), 1, false) + " dB",
-        PanelTexts::softnessCaption.current() + " " + formatNumber (parameter (processor, ParameterIds::softness), 0, false) + " %",
-        PanelTexts::gainCaption.current() + " " + formatNumber (parameter (processor, ParameterIds::gain), 1, true) + " dB",
+        PanelTexts::ceilingCaption.current() + " " + formatNumber (ProcessorSettings::parameterValue (processor, ParameterIds::ceiling), 1, false) + " dB",
+        PanelTexts::softnessCaption.current() + " " + formatNumber (ProcessorSettings::parameterValue (processor, ParameterIds::softness), 0, false) + " %",
+        PanelTexts::gainCaption.current() + " " + formatNumber (ProcessorSettings::parameterValue (processor, ParameterIds::gain), 1, true) + " dB",
         ProcessorSettings::describeQuality (processor, english),
     };
     g.setColour (Palette::textDim);
