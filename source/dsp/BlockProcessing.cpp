@@ -263,7 +263,8 @@ void VornAudioProcessor::clearMetering() noexcept
     historyCounter = 0;
 }
 
-// The meters read the dry input and the limiter's output, before the output gain and bypass.
+// The meters read the dry input and the limiter's output, before the output gain and bypass, as
+// standard loudness meters do.
 void VornAudioProcessor::feedMeters (const Channels& channels, int begin, int end) noexcept
 {
     const auto metered = [&] (int ch, int i)
@@ -277,8 +278,8 @@ void VornAudioProcessor::feedMeters (const Channels& channels, int begin, int en
         for (int ch = 0; ch < channels.count; ++ch)
         {
             const auto index = static_cast<size_t> (ch);
-            blockInPeak = juce::jmax (blockInPeak, meterDetectors[index].measure (static_cast<float> (channels.dry[ch][i])));
-            blockOutPeak = juce::jmax (blockOutPeak, meterDetectors[2 + index].measure (metered (ch, i)));
+            blockInPeak = juce::jmax (blockInPeak, meterDetectors[index].measureAsMeters (static_cast<float> (channels.dry[ch][i])));
+            blockOutPeak = juce::jmax (blockOutPeak, meterDetectors[2 + index].measureAsMeters (metered (ch, i)));
         }
     }
 

@@ -109,6 +109,21 @@ void TruePeakDetector::design (double sampleRate) noexcept
     for (int j = 0; j < halfBandTaps / 2; ++j)
         halfBand[j / lanes][j % lanes] = static_cast<float> (halfBandTerms[j] / halfBandSum);
 
+    // The meters' interpolator as one 49-tap filter at four times the rate, centred on tap 24;
+    // phase k takes the taps k, k + 4, ... Its phases are used as they are, not normalised.
+    constexpr int meterFilterTaps = meterFactor * meterTaps + 1;
+    constexpr int meterFilterCentre = meterFilterTaps / 2;
+    std::fill (std::begin (meterPhases), std::end (meterPhases), Lanes {});
+    for (int k = 1; k < meterFactor && halfBandOn; ++k)
+    {
+        for (int i = 0; i < meterTaps; ++i)
+        {
+            const int tap = k + meterFactor * (meterTaps - 1 - i);
+            const double hann = 0.5 - 0.5 * std::cos (2.0 * pi * tap / (meterFilterTaps - 1));
+            meterPhases[i][k - 1] = static_cast<float> (sinc (static_cast<double> (tap - meterFilterCentre) / meterFactor) * hann);
+        }
+    }
+
     constexpr double fractionalTaperSpan = stageTaps / 2 + 1;
     std::fill (std::begin (polyphase), std::end (polyphase), Lanes {});
     for (int k = 1; k < phases; ++k)
@@ -152,7 +167,18 @@ float TruePeakDetector::measure (float x) noexcept
     const float halfway = halfBandPoint (window);
 
     const float delayedPeak = stagePoint (delayed);
-    return std::max (delayedPeak, stagePoint (halfway));
+    const float stagePeak = std::max (delayedPeak, stagePoint (halfway));
+    return std::max (stagePeak, meterPeak (window));
+}
+
+float TruePeakDetector::measureAsMeters (float x) noexcept
+{
+    if (! halfBandOn)
+        return measure (x);
+
+    pushHalfBand (x);
+    const float* window = halfBandWindow (0);
+    return std::max (std::abs (window[meterWindowStart + meterTaps / 2 - 1]), meterPeak (window));
 }
 
 void TruePeakDetector::measureCheap (float x) noexcept
@@ -264,6 +290,19 @@ TruePeakDetector::Lanes TruePeakDetector::fractionalPoints (const Lanes* window)
     for (int i = partialSums; i < stageTaps; ++i)
         partial[i % partialSums] += polyphase[i] * window[i];
     return (partial[0] + partial[1]) + (partial[2] + partial[3]);
+}
+
+// The largest of the meters' three points between the window's sixth sample and its seventh.
+float TruePeakDetector::meterPeak (const float* window) const noexcept
+{
+    const float* samples = window + meterWindowStart;
+    Lanes partial[partialSums];
+    for (int i = 0; i < partialSums; ++i)
+        partial[i] = meterPhases[i] * everyLane (samples[i]);
+    for (int i = partialSums; i < meterTaps; ++i)
+        partial[i % partialSums] += meterPhases[i] * everyLane (samples[i]);
+    const Lanes points = magnitudes ((partial[0] + partial[1]) + (partial[2] + partial[3]));
+    return std::max (std::max (points[0], points[1]), points[2]);
 }
 
 void TruePeakDetector::pushHalfBand (float x) noexcept

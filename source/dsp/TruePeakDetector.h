@@ -3,8 +3,12 @@
 // Estimates the true (inter-sample) peak of one channel as it streams. Up to 100 kHz a 64-tap
 // half-sample interpolator doubles the rate first; 16-tap fractional interpolators then fill in
 // the points between, so each input sample is judged on 8 points (2 above 100 kHz) plus the
-// vertex of a parabola through every local maximum among consecutive points. Single precision,
-// with every history kept twice in a row so that a filter window never wraps.
+// vertex of a parabola through every local maximum among consecutive points. Up to 100 kHz it also
+// takes the points that standard loudness meters read: theirs is a short 4x interpolator (a 49-tap
+// Hann-windowed sinc, 12 taps a phase) that reads the middle of the band up to 0.1 dB high and
+// clipped transients higher still, so a ceiling they are to confirm must hold for their points
+// too. Single precision, with every history kept twice in a row so that a filter window never
+// wraps.
 class TruePeakDetector
 {
 public:
@@ -23,6 +27,11 @@ public:
     // Feeds one sample; returns the largest magnitude among the points it produced, which
     // belong to the input delayForRate() samples back.
     float measure (float x) noexcept;
+
+    // Feeds one sample; returns what standard loudness meters read for it: the sample itself and
+    // their three points after it, as late as measure() reports. Above 100 kHz, measure() itself.
+    // Use one of the two on a detector, not both.
+    float measureAsMeters (float x) noexcept;
 
     // Feeds one sample into the input history only, computing nothing. Call rebuildStage()
     // before the next measure().
@@ -58,10 +67,17 @@ private:
     // Longer than the interpolator so that rebuildStage() can still reach the full window of
     // each of the last inputsPerStageWindow samples.
     static constexpr int halfBandRing = halfBandTaps + inputsPerStageWindow;
+    // The meters' interpolator: 4x, 12 input samples a phase, around the same input sample as the
+    // stage centre so that both report the same moment. The window's sixth sample is that one.
+    static constexpr int meterFactor = 4;
+    static constexpr int meterTaps = 12;
+    static constexpr int meterWindowStart = halfBandCentre - stageTaps / 4 - (meterTaps / 2 - 1);
+    static_assert (meterFactor - 1 <= lanes, "one lane per meter phase");
 
     float stagePoint (float point) noexcept;
     float halfBandPoint (const float* window) const noexcept;
     Lanes fractionalPoints (const Lanes* window) const noexcept;
+    float meterPeak (const float* window) const noexcept;
     void pushHalfBand (float x) noexcept;
     void pushStage (float point) noexcept;
     const float* halfBandWindow (int samplesBack) const noexcept;
@@ -77,6 +93,8 @@ private:
     // Transposed: lane k - 1 of row i is the tap at window point i of the interpolator for the
     // point k / phases past the centre; unused lanes are 0.
     Lanes polyphase[stageTaps] {};
+    // Lane k - 1 of row i: the meters' tap at window point i for the point k / 4 past the sixth.
+    Lanes meterPhases[meterTaps] {};
     float halfBandHistory[2 * halfBandRing] {};
     // Every point is kept in all lanes, ready to multiply a row of polyphase.
     Lanes stageHistory[2 * stageTaps] {};

@@ -132,12 +132,14 @@ TEST (FullBandTruePeak, ReadsSinesRightUpToTheNyquistFrequency)
 
 TEST (StandardTruePeak, ReadsAnInterSamplePeak)
 {
-    // A quarter of the rate at 45°: the samples are 3 dB below the wave's crests.
+    // A quarter of the rate at 45°, faded in: the samples are 3 dB below the wave's crests,
+    // which the meter's short interpolator reads 0.03 dB low.
     constexpr double rate = 48000.0;
+    constexpr int fade = 480;
     std::vector<double> tone (4800);
     for (size_t n = 0; n < tone.size(); ++n)
-        tone[n] = std::sin (pi / 2.0 * static_cast<double> (n) + pi / 4.0);
-    EXPECT_NEAR (truepeakreference::toDb (standardTruePeak ({ tone }, rate)), 0.0, 0.1);
+        tone[n] = std::sin (pi / 2.0 * static_cast<double> (n) + pi / 4.0) * std::min (1.0, static_cast<double> (n) / fade);
+    EXPECT_NEAR (truepeakreference::toDb (standardTruePeak ({ tone }, rate)), -0.033, 0.005);
 }
 
 TEST_P (MeteredCeiling, BrightMaterialDrivenOverStaysUnderTheCeiling)

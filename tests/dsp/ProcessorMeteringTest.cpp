@@ -95,8 +95,11 @@ TEST (ProcessorMetering, HistoryEntriesPoolTheExtremesOfBothChannels)
         const auto last = drain (*processor).back();
         EXPECT_EQ (last.inMax, 1.0f) << delta;
         EXPECT_EQ (last.inMin, -0.1f) << delta;
-        EXPECT_NEAR (last.outMax, ceilingGain, 1.0e-6) << delta;
-        EXPECT_NEAR (last.outMin, -0.1f, 1.0e-6) << delta;
+        // The limiter holds the clipped left side where standard meters read it at the ceiling:
+        // their interpolator reads a constant up to 0.008 dB high. Its gain is linked.
+        const double limiterGain = last.outMax / ceilingGain;
+        EXPECT_NEAR (limiterGain, delta ? 1.0 : 1.0 / 1.0009, 1.0e-5) << delta;
+        EXPECT_NEAR (last.outMin, -0.1 * limiterGain, 1.0e-6) << delta;
     }
 }
 
@@ -170,7 +173,8 @@ TEST (ProcessorMetering, UnreadQueueKeepsTheOldest4095EntriesAndDropsTheRest)
 TEST (ProcessorMetering, InputMeterReadsTheTruePeakBetweenSamples)
 {
     // A full-scale sine at a quarter of the rate, sampled 45 degrees off its crests: the
-    // samples peak near -3 dB, the waveform at 0 dB. It stays under the 0 dB ceiling.
+    // samples peak near -3 dB, the waveform at 0 dB. It stays under the 0 dB ceiling. The
+    // meters read as standard loudness meters do, 0.03 dB low on this tone.
     constexpr double pi = juce::MathConstants<double>::pi;
     std::vector<double> sine (static_cast<size_t> (0.1 * rate));
     for (size_t n = 0; n < sine.size(); ++n)
@@ -183,8 +187,8 @@ TEST (ProcessorMetering, InputMeterReadsTheTruePeakBetweenSamples)
     takeMeters (*processor);
     run (*processor, bothSides (sine), blockSize);
     const auto [inputDb, outputDb] = takeMeters (*processor);
-    EXPECT_NEAR (inputDb, 0.0f, 0.02f);
-    EXPECT_NEAR (outputDb, 0.0f, 0.02f);
+    EXPECT_NEAR (inputDb, -0.033f, 0.005f);
+    EXPECT_NEAR (outputDb, -0.033f, 0.005f);
     EXPECT_FALSE (processor->overCeiling.load());
 }
 
