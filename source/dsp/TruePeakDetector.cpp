@@ -15,9 +15,33 @@ constexpr double highestHalfBandRate = 100000.0;
 
 constexpr int quietPointsLimit = 1 << 30;
 
+// The half-sample interpolator's window: a main lobe narrow enough to stay flat within 0.02 dB up
+// to 0.96 of the Nyquist frequency (a Hann window of the same length: 0.93).
+constexpr double halfBandKaiserBeta = 5.0;
+
 double sinc (double d) noexcept
 {
     return d == 0.0 ? 1.0 : std::sin (pi * d) / (pi * d);
+}
+
+// The modified Bessel function of the first kind, order 0, by its power series.
+double besselI0 (double x) noexcept
+{
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; term > 1.0e-17 * sum; ++k)
+    {
+        const double factor = x / (2.0 * k);
+        term *= factor * factor;
+        sum += term;
+    }
+    return sum;
+}
+
+// A Kaiser window that reaches zero just beyond distance span.
+double kaiser (double d, double span) noexcept
+{
+    const double u = d / span;
+    return besselI0 (halfBandKaiserBeta * std::sqrt (std::max (0.0, 1.0 - u * u))) / besselI0 (halfBandKaiserBeta);
 }
 
 // A raised cosine that falls to zero at distance span.
@@ -103,7 +127,7 @@ void TruePeakDetector::design (double sampleRate) noexcept
     for (int j = 0; j < halfBandTaps; ++j)
     {
         const double d = j - (halfBandTaps - 1) * 0.5;
-        halfBandTerms[j] = sinc (d) * taper (d, halfBandTaps / 2);
+        halfBandTerms[j] = sinc (d) * kaiser (d, halfBandTaps / 2);
         halfBandSum += halfBandTerms[j];
     }
     for (int j = 0; j < halfBandTaps / 2; ++j)

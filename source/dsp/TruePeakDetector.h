@@ -1,7 +1,8 @@
 #pragma once
 
-// Estimates the true (inter-sample) peak of one channel as it streams. Up to 100 kHz a 64-tap
-// half-sample interpolator doubles the rate first; 16-tap fractional interpolators then fill in
+// Estimates the true (inter-sample) peak of one channel as it streams. Up to 100 kHz a 104-tap
+// half-sample interpolator doubles the rate first (Kaiser-windowed: flat to 0.96 of the Nyquist
+// frequency, where clipped harmonics fold back to); 16-tap fractional interpolators then fill in
 // the points between, so each input sample is judged on 8 points (2 above 100 kHz) plus the
 // vertex of a parabola through every local maximum among consecutive points. Up to 100 kHz it also
 // takes the points that standard loudness meters read: theirs is a short 4x interpolator (a 49-tap
@@ -15,8 +16,11 @@ public:
     // Whether the half-band stage runs at this rate: up to 100 kHz.
     static bool usesHalfBand (double sampleRate) noexcept;
 
-    // How many samples late measure() reports the input: 36 up to 100 kHz, 8 above.
+    // How many samples late measure() reports the input: 56 up to 100 kHz, 8 above.
     static int delayForRate (double sampleRate) noexcept;
+
+    // The input samples the half-sample interpolator reads for one point.
+    static constexpr int halfBandTaps = 104;
 
     // Computes the coefficients for this rate and clears the state.
     void design (double sampleRate) noexcept;
@@ -50,11 +54,10 @@ private:
     using Lanes = float __attribute__ ((vector_size (16)));
     static constexpr int lanes = sizeof (Lanes) / sizeof (float);
 
-    static constexpr int halfBandTaps = 64;
     static constexpr int stageTaps = 16;
     static constexpr int maxPhases = 4;
     static_assert (maxPhases - 1 < lanes, "one lane per fractional interpolator");
-    // The window position, oldest first, of the input sample 32 back, the one just before the
+    // The window position, oldest first, of the input sample 52 back, the one just before the
     // half-sample point.
     static constexpr int halfBandCentre = halfBandTaps / 2 - 1;
     // The window position of the point the fractional interpolators start from: 8 points back.
@@ -88,7 +91,7 @@ private:
     int halfBandPos = 0;
     int stagePos = 0;
     // The interpolator is symmetric, so only its older half is kept: tap j serves both the
-    // sample j and the sample 63 - j of the window.
+    // sample j and the sample 103 - j of the window.
     Lanes halfBand[halfBandTaps / 2 / lanes] {};
     // Transposed: lane k - 1 of row i is the tap at window point i of the interpolator for the
     // point k / phases past the centre; unused lanes are 0.

@@ -20,7 +20,7 @@ constexpr double quietShare = 0.398;
 // Quiet samples needed before the detectors may be skipped: enough for the last loud sample to
 // have left the stage window and its delay, and the half-band window too where there is one.
 constexpr int stageQuietRun = 32;
-constexpr int halfBandQuietRun = 64;
+constexpr int halfBandQuietRun = TruePeakDetector::halfBandTaps;
 
 constexpr int runLimit = 1 << 30;
 

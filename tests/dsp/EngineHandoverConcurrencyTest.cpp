@@ -3,6 +3,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/EngineHandoverProbe.h"
+#include "support/LimiterLatency.h"
 #include "support/LockCounter.h"
 #include "support/ProcessorFixture.h"
 
@@ -161,7 +162,7 @@ TEST (EngineHandoverConcurrency, QualityChangedFasterThanEnginesAreBuilt)
     }
 
     apply (processor, { 3, false });
-    const bool settled = settle (processor, 107 + 92);
+    const bool settled = settle (processor, limiterlatency::at48000 + 92);
     audio.stop();
 
     EXPECT_TRUE (settled);
@@ -179,7 +180,9 @@ TEST (EngineHandoverConcurrency, PrepareBetweenRequestAndSwitch)
         int blockSize;
         int latencyAtX1;
     };
-    constexpr Preparation preparations[] = { { 44100.0, 256, 101 }, { 96000.0, largestBlock, 179 }, { 48000.0, 512, 107 } };
+    constexpr Preparation preparations[] = { { 44100.0, 256, limiterlatency::at44100 },
+                                             { 96000.0, largestBlock, limiterlatency::at96000 },
+                                             { 48000.0, 512, limiterlatency::at48000 } };
 
     VornAudioProcessor processor;
     apply (processor, { 0, false });

@@ -1,4 +1,5 @@
 #include "support/EngineHandoverProbe.h"
+#include "support/LimiterLatency.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -186,14 +187,14 @@ TEST (EngineHandover, HostHearsOfTheNewLatencyFromTheMessageThreadAfterTheSwitch
 
     playback.play (1); // asks for the engine, which the message thread then builds
     ASSERT_NE (EngineHandoverProbe::pendingEngine (processor), nullptr);
-    EXPECT_EQ (processor.getLatencySamples(), 107);
+    EXPECT_EQ (processor.getLatencySamples(), limiterlatency::at48000);
 
     playback.play (1, false); // switches at silence
     EXPECT_EQ (EngineHandoverProbe::pendingEngine (processor), nullptr);
-    EXPECT_EQ (processor.getLatencySamples(), 107);
+    EXPECT_EQ (processor.getLatencySamples(), limiterlatency::at48000);
 
     EngineHandoverProbe::runMessageThreadWork (processor);
-    EXPECT_EQ (processor.getLatencySamples(), 107 + 82);
+    EXPECT_EQ (processor.getLatencySamples(), limiterlatency::at48000 + 82);
     EXPECT_EQ (EngineHandoverProbe::retiredEngine (processor), nullptr);
 }
 
@@ -220,7 +221,7 @@ TEST (EngineHandover, RapidChangesEndOnTheLastSetting)
     EXPECT_TRUE (active.matches (last.qualityIndex, last.minimumPhase));
     EXPECT_EQ (EngineHandoverProbe::pendingEngine (processor), nullptr);
     EXPECT_EQ (EngineHandoverProbe::retiredEngine (processor), nullptr);
-    EXPECT_EQ (processor.getLatencySamples(), 107 + active.latency);
+    EXPECT_EQ (processor.getLatencySamples(), limiterlatency::at48000 + active.latency);
 
     // Playing again after the last switch: the output is back in full.
     const auto& out = playback.output[0];
@@ -261,7 +262,7 @@ TEST (EngineHandover, PrepareBetweenRequestAndSwitchDiscardsTheEngineBuiltBefore
     const auto& active = EngineHandoverProbe::activeEngine (processor);
     EXPECT_TRUE (active.matches (2, false));
     EXPECT_EQ (active.curve.rampLength, static_cast<int> (std::lround (0.02 * 96000.0 * 4)));
-    EXPECT_EQ (processor.getLatencySamples(), 179 + 82);
+    EXPECT_EQ (processor.getLatencySamples(), limiterlatency::at96000 + 82);
 }
 
 // When the build on the message thread outlasts a preparation made on another thread, the engine
@@ -318,18 +319,18 @@ TEST (EngineHandover, RenderQualityCountsOnlyWhileRenderingOffline)
         setParameter (processor, ParameterIds::renderQuality, c.renderChoice);
         processor.setNonRealtime (c.offline);
         processor.prepareToPlay (rate, 512);
-        EXPECT_EQ (processor.getLatencySamples(), 107 + c.oversamplerLatency);
+        EXPECT_EQ (processor.getLatencySamples(), limiterlatency::at48000 + c.oversamplerLatency);
     }
 
     Playback playback ({ 8, false, false }, 512);
     auto& processor = playback.processor;
     setParameter (processor, ParameterIds::renderQuality, 1.0f);
     playback.play (3);
-    EXPECT_EQ (processor.getLatencySamples(), 107 + 100);
+    EXPECT_EQ (processor.getLatencySamples(), limiterlatency::at48000 + 100);
 
     processor.setNonRealtime (true);
     playback.play (3);
     EXPECT_TRUE (EngineHandoverProbe::activeEngine (processor).matches (0, false));
     EXPECT_EQ (EngineHandoverProbe::activeEngine (processor).oversampler, nullptr);
-    EXPECT_EQ (processor.getLatencySamples(), 107);
+    EXPECT_EQ (processor.getLatencySamples(), limiterlatency::at48000);
 }

@@ -1,3 +1,4 @@
+#include "support/LimiterLatency.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,7 @@ TEST_P (Latency, SineComesThroughAtUnityGainDelayedByTheReportedLatency)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, Latency,
-                          ::testing::Values (RateCase { 44100.0, 101 }, RateCase { 48000.0, 107 },
-                                             RateCase { 96000.0, 179 }, RateCase { 192000.0, 295 }),
+                          ::testing::Values (RateCase { 44100.0, limiterlatency::at44100 }, RateCase { 48000.0, limiterlatency::at48000 },
+                                             RateCase { 96000.0, limiterlatency::at96000 },
+                                             RateCase { 192000.0, limiterlatency::at192000 }),
                           [] (const auto& info) { return std::to_string (static_cast<int> (info.param.sampleRate)); });

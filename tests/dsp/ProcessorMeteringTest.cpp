@@ -150,7 +150,8 @@ TEST (ProcessorMetering, UnreadQueueKeepsTheOldest4095EntriesAndDropsTheRest)
     const int latency = processor->getLatencySamples();
     constexpr int held = VornAudioProcessor::historySlots - 1;
     constexpr double step = 1.0 / (1 << 24); // every value exact in single precision
-    const auto periodMaximum = [&] (int entry) { return static_cast<float> (((entry + 1) * period - 1 - latency) * step); };
+    // The input side reads the dry signal a whole latency late: silence comes first.
+    const auto periodMaximum = [&] (int entry) { return static_cast<float> (std::max (0, (entry + 1) * period - 1 - latency) * step); };
 
     const int length = (held + 100) * period;
     std::vector<double> ramp (static_cast<size_t> (length));
@@ -163,11 +164,11 @@ TEST (ProcessorMetering, UnreadQueueKeepsTheOldest4095EntriesAndDropsTheRest)
     EXPECT_EQ (entries.front().inMax, periodMaximum (0));
     EXPECT_EQ (entries.back().inMax, periodMaximum (held - 1));
 
-    // Once read, the queue takes new entries again.
-    run (*processor, constant (period, 0.5, 0.5), blockSize);
+    // Once read, the queue takes new entries again; the last one here holds the new level alone.
+    run (*processor, constant (2 * period + latency, 0.5, 0.5), blockSize);
     const auto next = drain (*processor);
-    ASSERT_EQ (next.size(), 1u);
-    EXPECT_EQ (next[0].inMax, 0.5f);
+    ASSERT_EQ (next.size(), static_cast<size_t> ((2 * period + latency) / period));
+    EXPECT_EQ (next.back().inMax, 0.5f);
 }
 
 TEST (ProcessorMetering, InputMeterReadsTheTruePeakBetweenSamples)

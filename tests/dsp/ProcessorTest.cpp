@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/LimiterLatency.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST (Processor, AcceptsOnlyEqualMonoOrStereoLayouts)
 
 TEST (Processor, ReportsLatencyAtX1)
 {
-    EXPECT_EQ (preparedAtX1()->getLatencySamples(), 107);
+    EXPECT_EQ (preparedAtX1()->getLatencySamples(), limiterlatency::at48000);
 }
 
 TEST (Processor, PassesAudioUntouchedBeforePrepare)

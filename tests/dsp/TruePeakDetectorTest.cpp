@@ -1,4 +1,6 @@
+#include "dsp/FullBandTruePeak.h"
 #include "dsp/PeakHistory.h"
+#include "dsp/StandardTruePeak.h"
 #include "dsp/TruePeakDetector.h"
 #include "dsp/TruePeakReference.h"
 
@@ -94,10 +96,10 @@ float largestReading (const std::vector<double>& signal, double rate)
     return *std::max_element (all.begin(), all.end());
 }
 
-// Detector reading against the reference, in dB: negative is an under-read.
+// Detector reading against the full-band reference, in dB: negative is an under-read.
 double readingErrorDb (const std::vector<double>& signal, double rate)
 {
-    return toDb (largestReading (signal, rate)) - toDb (truepeakreference::truePeak (signal));
+    return toDb (largestReading (signal, rate)) - toDb (fullbandtruepeak::truePeak (signal));
 }
 
 struct ErrorRange
@@ -146,25 +148,40 @@ TEST (TruePeakDetector, SinesAcrossTheAudioBandReadCloseToTheReference)
     }
 }
 
-TEST (TruePeakDetector, NoiseBurstsReadCloseToTheReference)
+TEST (TruePeakDetector, NoiseBurstsReadBetweenTheFullBandPeakAndWhatMetersRead)
 {
-    // Above 100 kHz the detector has only two points per sample and is meant for audio-band
-    // content, so the noise there stops at 24 kHz; below, it is white.
+    // White noise reaches the Nyquist frequency, where no interpolator short enough for a
+    // look-ahead limiter is exact: it reads the band just below the Nyquist frequency low, and
+    // the images it leaves there can add up to a little more than the full-band peak (0.3 dB
+    // on these bursts; the 96-tap reference the tests used before reads the same). The detector
+    // also takes the points standard meters read (4x below 96 kHz), so it never reads less than
+    // they do. Above 100 kHz the detector has only two points per sample and is meant for
+    // audio-band content, so the noise there stops at 24 kHz.
     constexpr double audioBandLimit = 24000.0;
+    constexpr double meterInterpolationBelowRate = 96000.0;
     constexpr int bursts = 6;
     std::mt19937 random (77);
 
     for (const double rate : testRates)
     {
         const double bandLimit = TruePeakDetector::usesHalfBand (rate) ? rate / 2.0 : audioBandLimit;
-        ErrorRange range;
+        ErrorRange againstFullBand, againstMeters, overBoth;
         for (int b = 0; b < bursts; ++b)
-            range.add (readingErrorDb (noiseBurst (random, rate, bandLimit), rate));
-        std::printf ("noise to %5.0f Hz at %6.0f Hz: under-read %.4f dB, over-read %.4f dB\n",
-                     bandLimit, rate, range.under, range.over);
+        {
+            const auto burst = noiseBurst (random, rate, bandLimit);
+            const double readingDb = toDb (largestReading (burst, rate));
+            const double fullBandDb = toDb (fullbandtruepeak::truePeak (burst));
+            const double metersDb = rate < meterInterpolationBelowRate ? toDb (standardTruePeak ({ burst }, rate)) : -100.0;
+            againstFullBand.add (readingDb - fullBandDb);
+            againstMeters.add (rate < meterInterpolationBelowRate ? readingDb - metersDb : 0.0);
+            overBoth.add (readingDb - std::max (fullBandDb, metersDb));
+        }
+        std::printf ("noise to %5.0f Hz at %6.0f Hz: %+.4f to %+.4f dB re full band, at least %+.4f dB re meters\n",
+                     bandLimit, rate, againstFullBand.under, againstFullBand.over, againstMeters.under);
 
-        EXPECT_GT (range.under, -0.2) << rate;
-        EXPECT_LT (range.over, 0.05) << rate;
+        EXPECT_GT (againstFullBand.under, -0.45) << rate;
+        EXPECT_GT (againstMeters.under, -0.005) << rate;
+        EXPECT_LT (overBoth.over, 0.32) << rate;
     }
 }
 

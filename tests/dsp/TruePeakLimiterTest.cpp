@@ -1,6 +1,7 @@
 #include "dsp/TruePeakLimiter.h"
 #include "dsp/LoudMaterial.h"
 #include "dsp/TruePeakReference.h"
+#include "support/LimiterLatency.h"
 
 #include <gtest/gtest.h>
 
@@ -74,10 +75,10 @@ TEST (TruePeakLimiter, DelayFollowsTheRate)
         int lookahead, detectorDelay, delay;
     };
     const Case cases[] = {
-        { 44100.0, 66, 36, 101 },
-        { 48000.0, 72, 36, 107 },
-        { 96000.0, 144, 36, 179 },
-        { 192000.0, 288, 8, 295 },
+        { 44100.0, 66, limiterlatency::detectorDelay, limiterlatency::at44100 },
+        { 48000.0, 72, limiterlatency::detectorDelay, limiterlatency::at48000 },
+        { 96000.0, 144, limiterlatency::detectorDelay, limiterlatency::at96000 },
+        { 192000.0, 288, limiterlatency::detectorDelayAbove100k, limiterlatency::at192000 },
     };
     for (const auto& c : cases)
     {

@@ -1,11 +1,12 @@
 #include "HostedPlugin.h"
+#include "../support/LimiterLatency.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 // Quality "x1": no oversampler, so the latency is the limiter's look-ahead plus the detector delay.
-constexpr int latencyAtX1And48k = 107;
+constexpr int latencyAtX1And48k = limiterlatency::at48000;
 
 class LoadedPlugin : public ::testing::TestWithParam<HostedPlugin::Format>
 {

@@ -5,6 +5,7 @@
 #include "HostAudio.h"
 #include "HostedPlugin.h"
 #include "LoadedPluginTest.h"
+#include "../support/LimiterLatency.h"
 
 #include <gtest/gtest.h>
 
@@ -99,12 +100,12 @@ class HostedLifecycle : public LoadedPluginTest
 int latencyAtX1 (double sampleRate)
 {
     if (sampleRate == 44100.0)
-        return 101;
+        return limiterlatency::at44100;
     if (sampleRate == 48000.0)
-        return 107;
+        return limiterlatency::at48000;
     if (sampleRate == 96000.0)
-        return 179;
-    return 295; // 192 kHz
+        return limiterlatency::at96000;
+    return limiterlatency::at192000;
 }
 } // namespace
 

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs the same benchmark rows from two builds (say, the commit before a change and after it) in
+# turns, several rounds, so that a busy machine slows both alike; prints each row's median
+# ns/frame for both and their ratio.
+# Usage: bench/compare-builds.sh <old build folder> <new build folder> [row filter] [rounds]
+set -euo pipefail
+old="$1/bench/VornBench"
+new="$2/bench/VornBench"
+filter="${3:-processBlock(EditorOpen)?/x(1|4)/.*/512}"
+rounds="${4:-5}"
+results="$(mktemp -d)"
+trap 'rm -rf "$results"' EXIT
+
+for ((round = 0; round < rounds; ++round)); do
+    # Taking turns at going first.
+    if ((round % 2 == 0)); then order=(old new); else order=(new old); fi
+    for which in "${order[@]}"; do
+        binary="$old"; [ "$which" = new ] && binary="$new"
+        "$binary" --benchmark_filter="$filter" --benchmark_min_time=0.3 \
+            --benchmark_out="$results/$which-$round.json" --benchmark_out_format=json > /dev/null 2>&1
+    done
+done
+
+python3 - "$results" <<'PY'
+import glob, json, statistics, sys
+rows = {}
+for path in glob.glob(sys.argv[1] + "/*.json"):
+    which = path.rsplit("/", 1)[1].split("-")[0]
+    for row in json.load(open(path))["benchmarks"]:
+        rows.setdefault(row["name"], {}).setdefault(which, []).append(row["ns/frame"])
+print("| row | old ns/frame | new ns/frame | new / old |")
+print("| --- | --- | --- | --- |")
+for name in sorted(rows):
+    old, new = statistics.median(rows[name]["old"]), statistics.median(rows[name]["new"])
+    print(f"| {name} | {old:.1f} | {new:.1f} | {new / old:.3f} |")
+PY
