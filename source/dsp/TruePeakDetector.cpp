@@ -15,9 +15,9 @@ constexpr double highestHalfBandRate = 100000.0;
 
 constexpr int quietPointsLimit = 1 << 30;
 
-// The half-sample interpolator's window: a main lobe narrow enough to stay flat within 0.02 dB up
-// to 0.96 of the Nyquist frequency (a Hann window of the same length: 0.93).
-constexpr double halfBandKaiserBeta = 5.0;
+// The half-sample interpolator's window: a main lobe narrow enough to stay within 0.1 dB up to 0.97
+// of the Nyquist frequency and 0.7 dB down at 0.98 (a Hann window of the same length: 1.6 dB).
+constexpr double halfBandKaiserBeta = 4.0;
 
 double sinc (double d) noexcept
 {
