@@ -31,16 +31,25 @@ inline void transform (Spectrum& data, bool inverse)
             std::swap (data[i], data[j]);
     }
 
+    // Every stage's twiddle factors are among the largest stage's.
+    const double angle = (inverse ? 2.0 : -2.0) * pi / static_cast<double> (n);
+    std::vector<std::complex<double>> twiddles (n / 2);
+    for (size_t k = 0; k < n / 2; ++k)
+        twiddles[k] = std::polar (1.0, angle * static_cast<double> (k));
+
     for (size_t length = 2; length <= n; length <<= 1)
     {
-        const double angle = (inverse ? 2.0 : -2.0) * pi / static_cast<double> (length);
+        const size_t stride = n / length;
         for (size_t start = 0; start < n; start += length)
         {
             for (size_t k = 0; k < length / 2; ++k)
             {
-                const std::complex<double> twiddle = std::polar (1.0, angle * static_cast<double> (k));
+                const auto twiddle = twiddles[k * stride];
                 const auto even = data[start + k];
-                const auto odd = data[start + k + length / 2] * twiddle;
+                // Written out: the library's complex product checks for infinities, slowly.
+                const auto other = data[start + k + length / 2];
+                const std::complex<double> odd (other.real() * twiddle.real() - other.imag() * twiddle.imag(),
+                                                other.real() * twiddle.imag() + other.imag() * twiddle.real());
                 data[start + k] = even + odd;
                 data[start + k + length / 2] = even - odd;
             }

@@ -35,6 +35,23 @@ double standardToleranceDb (int qualityIndex)
 // How far the interface's output meter may read from libebur128.
 constexpr double meterAgreementDb = 0.1;
 
+// How far over the ceiling the full-band reference may read the output, at x1 and from x2 up, for
+// each material in order: what the limiter reaches, rounded up to 0.05 dB. The rest lies between
+// 0.97 of the Nyquist frequency and the Nyquist frequency itself, where no detector short enough
+// for the look-ahead reads the waveform, and which standard meters do not read either.
+struct FullBandBound
+{
+    double x1Db, fromX2Db;
+};
+constexpr FullBandBound fullBandBounds[] = {
+    { 0.50, 0.45 }, // pink noise
+    { 0.70, 0.60 }, // white noise
+    { 1.15, 0.70 }, // sweep
+    { 0.25, 0.10 }, // drums
+    { 0.45, 0.30 }, // demo loop
+};
+static_assert (std::size (fullBandBounds) == std::size (brightmaterial::brightMaterials));
+
 // The oversampler's cost doubles with every step of quality and is close to real time at x256,
 // so the material shortens as the quality rises.
 double secondsPerMaterial (int qualityIndex)
@@ -159,7 +176,10 @@ TEST_P (MeteredCeiling, BrightMaterialDrivenOverStaysUnderTheCeiling)
                          setupName (setup).c_str(), ceilingsDb[c], mode, material.name, reading.standardDb, reading.fullBandDb,
                          reading.meterDb);
 
+            const auto& fullBandBound = fullBandBounds[m];
             EXPECT_LE (reading.standardDb, standardToleranceDb (setup.qualityIndex)) << material.name << " at " << ceilingsDb[c] << " dB";
+            EXPECT_LE (reading.fullBandDb, setup.qualityIndex == 0 ? fullBandBound.x1Db : fullBandBound.fromX2Db)
+                << material.name << " at " << ceilingsDb[c] << " dB";
             EXPECT_LE (std::abs (meterDifference), meterAgreementDb) << material.name << " at " << ceilingsDb[c] << " dB";
 
             worst.standardDb = std::max (worst.standardDb, reading.standardDb);
