@@ -1,12 +1,13 @@
 // Soak: minutes of loud programme material through the processor, offline and as fast as it runs,
 // at each quality, with random automation of ceiling, mode, softness and gain and random block
-// sizes. Every output sample must be finite and free of denormals, and the output's true peak must
-// stay within the limiter's guarantee of the ceiling times the output gain.
+// sizes. Every output sample must be finite and free of denormals, and the output's true peak, as
+// standard meters read it, must stay within the limiter's guarantee of the ceiling times the output
+// gain.
 //
 // Usage: VornSoak [quality index 0-8 ...]   (no index: every quality)
 // VORN_SOAK_SECONDS sets the seconds of audio per quality (default 600).
 
-#include "StreamingTruePeak.h"
+#include "StandardBlockMeter.h"
 
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
@@ -25,11 +26,11 @@ constexpr double sampleRate = 48000.0;
 constexpr int maxBlock = 512;
 constexpr int automationInterval = 32;
 constexpr int automationChance = 40; // one change in this many intervals, on average
-// How far the output's true peak may pass the allowed level on audio-band material: the limiter's
-// guarantee, looser at x1 where the clipper's own aliasing reaches up to the Nyquist frequency.
+// How far the output's true peak may pass the allowed level: the limiter's guarantee, looser at x1
+// where the clipper's own aliasing reaches up to the Nyquist frequency.
 double guaranteeDb (int qualityIndex)
 {
-    return qualityIndex == 0 ? 0.25 : 0.1;
+    return qualityIndex == 0 ? 0.05 : 0.02;
 }
 constexpr double rampSeconds = 0.02; // ceiling and gain glides
 constexpr double defaultSeconds = 600.0;
@@ -149,12 +150,11 @@ Result soak (int qualityIndex, double seconds)
     juce::Random random (qualityIndex + 1);
     Programme programme;
     float ceilingDb = 0.0f, gainDb = 0.0f;
-    const int memory = processor.getLatencySamples() + StreamingTruePeak::delay
-                     + static_cast<int> (2 * rampSeconds * sampleRate) + maxBlock;
+    const int meterDelay = StandardBlockMeter::delay;
+    const int memory = processor.getLatencySamples() + meterDelay + static_cast<int> (2 * rampSeconds * sampleRate) + maxBlock;
     Allowance allowance (memory);
     allowance.set (1.0, 1.0, 0);
-    StreamingTruePeak meters[2];
-    const int meterDelay = StreamingTruePeak::delay;
+    StandardBlockMeter meter (sampleRate, maxBlock);
 
     Result result;
     const auto total = static_cast<long long> (seconds * sampleRate);
@@ -183,23 +183,24 @@ Result soak (int qualityIndex, double seconds)
         juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), 2, length);
         processor.processBlock (view, midi);
 
+        // The meter reads the block as a whole: it is held to the highest level allowed in it.
+        double allowed = 0.0;
         for (int i = 0; i < length; ++i)
         {
-            const long long measured = done + i - meterDelay;
-            const double allowed = allowance.at (measured);
+            allowed = std::max (allowed, allowance.at (done + i - meterDelay));
             for (int ch = 0; ch < 2; ++ch)
             {
                 const float sample = block.getSample (ch, i);
                 if (! std::isfinite (sample) || (sample != 0.0f && std::fpclassify (sample) != FP_NORMAL))
                 {
                     ++result.badSamples;
-                    continue;
+                    view.setSample (ch, i, 0.0f);
                 }
-                const double peak = meters[ch].next (sample);
-                if (measured >= 0 && peak > 0.0)
-                    result.worstOverDb = std::max (result.worstOverDb, 20.0 * std::log10 (peak / allowed));
             }
         }
+        const double peak = meter.next (view, length);
+        if (peak > 0.0)
+            result.worstOverDb = std::max (result.worstOverDb, 20.0 * std::log10 (peak / allowed));
         done += length;
     }
     return result;
