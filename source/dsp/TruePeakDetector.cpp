@@ -24,24 +24,12 @@ double sinc (double d) noexcept
     return d == 0.0 ? 1.0 : std::sin (pi * d) / (pi * d);
 }
 
-// The modified Bessel function of the first kind, order 0, by its power series.
-double besselI0 (double x) noexcept
-{
-    double sum = 1.0, term = 1.0;
-    for (int k = 1; term > 1.0e-17 * sum; ++k)
-    {
-        const double factor = x / (2.0 * k);
-        term *= factor * factor;
-        sum += term;
-    }
-    return sum;
-}
-
 // A Kaiser window that reaches zero just beyond distance span.
-double kaiser (double d, double span) noexcept
+double kaiser (double d, double span)
 {
     const double u = d / span;
-    return besselI0 (halfBandKaiserBeta * std::sqrt (std::max (0.0, 1.0 - u * u))) / besselI0 (halfBandKaiserBeta);
+    return std::cyl_bessel_i (0.0, halfBandKaiserBeta * std::sqrt (std::max (0.0, 1.0 - u * u)))
+         / std::cyl_bessel_i (0.0, halfBandKaiserBeta);
 }
 
 // A raised cosine that falls to zero at distance span.
