@@ -24,16 +24,12 @@ double secondsPerMaterial (int qualityIndex)
     return std::max (0.25, 2.0 / (1 << qualityIndex));
 }
 
-// How far over the ceiling the output may go. At x1 nothing band-limits the clipped signal: a
-// tone around 8 kHz driven 12 dB over folds its third harmonic back to within a few hundred
-// hertz of the Nyquist frequency, where neither the limiter's detectors nor the reference
-// (which reads such content 2 to 7 dB low) can follow the waveform between the samples. The
-// sweep passes that point and comes out up to 0.17 dB over at x1; all other material, and
-// every material from x2 up, stays within 0.08 dB.
-double toleranceDb (int qualityIndex)
-{
-    return qualityIndex == 0 ? 0.25 : 0.1;
-}
+// How far over the ceiling the output may go as this reference reads it. The reference reads
+// content within a few hundred hertz of the Nyquist frequency 2 to 7 dB low, so it speaks for the
+// audio band below; the ceiling as standard meters and a full-band reference read it is checked
+// with bright material in MeteredCeilingTest. Here x1 comes out at most 0.08 dB over, every
+// quality from x2 up at most 0.05 dB.
+constexpr double toleranceDb = 0.1;
 
 struct Engine
 {
@@ -110,7 +106,7 @@ TEST_P (ProcessorCeiling, LoudMaterialComesOutAtTheCeiling)
         {
             std::printf ("%-12s ceiling %+2.0f dB, %-6s: output true peak %+.4f dB re ceiling\n", engineName (engine).c_str(),
                          ceilingsDb[c], loudMaterials[m].name, worst[m]);
-            EXPECT_LT (worst[m], toleranceDb (engine.qualityIndex)) << loudMaterials[m].name << " at " << ceilingsDb[c] << " dB";
+            EXPECT_LT (worst[m], toleranceDb) << loudMaterials[m].name << " at " << ceilingsDb[c] << " dB";
         }
     }
 }
