@@ -2,14 +2,14 @@
 
 // Estimates the true (inter-sample) peak of one channel as it streams. Up to 100 kHz a 104-tap
 // half-sample interpolator doubles the rate first (Kaiser-windowed: within 0.1 dB up to 0.97 of
-// the Nyquist frequency, where clipped harmonics fold back to); 16-tap fractional interpolators then fill in
-// the points between, so each input sample is judged on 8 points (2 above 100 kHz) plus the
-// vertex of a parabola through every local maximum among consecutive points. Up to 100 kHz it also
-// takes the points that standard loudness meters read: theirs is a short 4x interpolator (a 49-tap
-// Hann-windowed sinc, 12 taps a phase) that reads the middle of the band up to 0.1 dB high and
-// clipped transients higher still, so a ceiling they are to confirm must hold for their points
-// too. Single precision, with every history kept twice in a row so that a filter window never
-// wraps.
+// the Nyquist frequency, where clipped harmonics fold back to); 16-tap fractional interpolators
+// then fill in the points between, so each input sample is judged on 8 points (2 above 100 kHz)
+// plus the vertex of a parabola through every local maximum among consecutive points. Up to
+// 100 kHz it also takes the points that standard loudness meters read: theirs is a short 4x
+// interpolator (a 49-tap Hann-windowed sinc, 12 taps a phase) that reads the upper middle of the
+// band up to 0.08 dB high and clipped transients higher still, so a ceiling they are to confirm
+// must hold for their points too. Single precision, with every history kept twice in a row so
+// that a filter window never wraps.
 class TruePeakDetector
 {
 public:
