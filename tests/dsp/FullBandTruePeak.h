@@ -60,10 +60,11 @@ inline void transform (Spectrum& data, bool inverse)
 // The largest magnitude of the band-limited signal through these samples.
 inline double truePeak (const std::vector<double>& samples)
 {
-    // Twice the signal's length at least, so that the periodic interpolation the transform makes
-    // reads nothing of the signal's far end wrapped around onto its start.
+    // Room for silence after the signal, so that the periodic interpolation the transform makes
+    // reads next to nothing of the signal's far end wrapped around onto its start.
+    constexpr size_t silenceAfter = 8192;
     size_t n = 1;
-    while (n < 2 * samples.size())
+    while (n < samples.size() + silenceAfter)
         n <<= 1;
 
     Spectrum spectrum (n);
