@@ -152,7 +152,10 @@ TEST (Processor, MonoBusMatchesStereoWithTheSameSignalOnBothSides)
     auto mono = preparedAtX1 (1);
     auto stereo = preparedAtX1 (2);
     for (auto* processor : { mono.get(), stereo.get() })
+    {
         setParameter (*processor, ParameterIds::ceiling, -6.0f);
+        processor->reset(); // the ceiling from the start, rather than a glide from 0 dB
+    }
     const auto signal = sine (9600, 997.0, rate, 0.9);
     const auto monoOutput = run (*mono, { signal }, blockSize);
     const auto stereoOutput = run (*stereo, { signal, signal }, blockSize);
