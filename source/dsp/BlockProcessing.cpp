@@ -25,10 +25,10 @@ float toDb (float magnitude) noexcept
                             : VornAudioProcessor::silenceDb;
 }
 
-void replaceNonFinite (double* samples, int n) noexcept
+void boundSamples (double* samples, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-        samples[i] = finiteOrZero (samples[i]);
+        samples[i] = boundedSample (samples[i]);
 }
 
 // Only ever raises the value, so a peak is never lost between two reads by the editor.
@@ -109,7 +109,7 @@ void VornAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& block)
         return;
 
     for (int ch = 0; ch < nc; ++ch)
-        replaceNonFinite (block.getWritePointer (ch), n);
+        boundSamples (block.getWritePointer (ch), n);
 
     const int p0 = dryWritePos;
     for (int ch = 0; ch < nc; ++ch)
