@@ -277,6 +277,36 @@ TEST_P (ProcessorCeilingGlide, TruePeakStaysUnderTheGlidingCeiling)
     }
 }
 
+TEST (ProcessorCeilingGlide, ComesOutTheSameWhateverTheBlockSize)
+{
+    // Glides in flight across block boundaries, some of them lowered again before they end: blocks
+    // of 48 and of 256 samples, the ceiling moved at the same samples, give the same output.
+    const double steps[][2] = { { 3840, -12.0 }, { 4608, -3.0 }, { 5376, -20.0 }, { 7680, 0.0 } };
+    const int length = 10752;
+    const auto tone = ProcessorFixture::sine (length, 100.0, rate, 2.0);
+    const auto play = [&] (int blockSize)
+    {
+        VornAudioProcessor processor;
+        processor.prepareToPlay (rate, blockSize);
+        std::vector<double> output;
+        int from = 0;
+        for (const auto& [at, ceilingDb] : steps)
+        {
+            const int to = static_cast<int> (at);
+            const Signal part (tone.begin() + from, tone.begin() + to);
+            const auto played = ProcessorFixture::run (processor, { part, part }, blockSize)[0];
+            output.insert (output.end(), played.begin(), played.end());
+            ProcessorFixture::setParameter (processor, ParameterIds::ceiling, static_cast<float> (ceilingDb));
+            from = to;
+        }
+        const Signal rest (tone.begin() + from, tone.end());
+        const auto played = ProcessorFixture::run (processor, { rest, rest }, blockSize)[0];
+        output.insert (output.end(), played.begin(), played.end());
+        return output;
+    };
+    EXPECT_EQ (play (48), play (256));
+}
+
 INSTANTIATE_TEST_SUITE_P (SomeQualities, ProcessorCeilingGlide,
                           testing::Values (Engine { 0, false }, Engine { 2, false }, Engine { 2, true }, Engine { 4, false },
                                            Engine { 4, true }),
