@@ -32,16 +32,17 @@ void DelayedCeiling::follow (const CeilingGlide& glide) noexcept
         following = true;
     }
 
-    // The curve's countdown also runs while only the softness glides; the ceiling then rests. The
-    // curve lands exactly on its target, and so does this glide, so a ceiling at rest compares equal.
+    // The curve's countdown also runs while only the softness glides, its ceiling at rest.
     const bool atRest = glide.currentDb == glide.targetDb;
-    if (atRest && remaining == 0 && undelayedDb == glide.targetDb)
+    const int glideRemaining = atRest ? 0 : std::max (1, glide.remainingSamples);
+    // Still on the course taken: left alone, so that the glide does not depend on how the host
+    // cuts its blocks.
+    if (glide.targetDb == targetDb && glideRemaining == remaining)
         return;
 
-    // Taken over afresh every block, so that the two glides never drift apart.
     undelayedDb = glide.currentDb;
     targetDb = glide.targetDb;
-    remaining = atRest ? 0 : std::max (1, glide.remainingSamples);
+    remaining = glideRemaining;
     stepDb = atRest ? 0.0 : (targetDb - undelayedDb) / remaining;
     steadyGain = gainFromDb (targetDb);
     settling = remaining + static_cast<int> (line.size());
