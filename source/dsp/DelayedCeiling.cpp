@@ -48,10 +48,8 @@ void DelayedCeiling::follow (const CeilingGlide& glide) noexcept
     settling = remaining + static_cast<int> (line.size());
 }
 
-double DelayedCeiling::next() noexcept
+double DelayedCeiling::nextWhileMoving() noexcept
 {
-    if (settling == 0)
-        return steadyGain;
     --settling;
 
     if (remaining > 0)

@@ -23,13 +23,14 @@ public:
     void follow (const CeilingGlide& glide) noexcept;
 
     // The ceiling gain for the next sample.
-    double next() noexcept;
+    double next() noexcept { return settling == 0 ? steadyGain : nextWhileMoving(); }
 
     // The highest ceiling gain given out or still in the delay line over the last maxDelay samples.
     double highest() const noexcept;
 
 private:
     static double gainFromDb (double db) noexcept;
+    double nextWhileMoving() noexcept;
 
     std::vector<double> line; // the undelayed ceiling gains, only written while something moves
     int writePos = 0;
