@@ -255,6 +255,8 @@ TEST (Processor, ProcessBlockDoesNotAllocate)
     {
         if (block == 50)
             setParameter (*processor, ParameterIds::mode, 2.0f);
+        if (block == 100)
+            setParameter (*processor, ParameterIds::ceiling, -9.0f); // the curve and the limiter glide
         ScopedAllocationCounter counter;
         processor->processBlock (floats, midi);
         processor->processBlock (doubles, midi);
