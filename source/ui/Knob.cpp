@@ -70,10 +70,13 @@ Knob::Knob (VornAudioProcessor& processor, const juce::String& parameterId,
 {
     slider.setRotaryParameters (startAngle, startAngle + sweepAngle, true);
 
+    // Each drag or wheel step starts an undo step of its own, through the processor, which guards
+    // the undo history against a host restoring the state on another thread; the attachment is
+    // therefore given no undo manager to use unguarded.
     parameter = processor.parameters.getParameter (parameterId);
     if (parameter != nullptr)
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider,
-                                                                         processor.parameters.undoManager);
+        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, nullptr);
+    slider.onDragStart = [&processor] { processor.beginUndoStep(); };
 
     bipolar = slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0;
 
