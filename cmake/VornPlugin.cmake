@@ -64,7 +64,9 @@ target_compile_definitions(Vorn PUBLIC
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     # Debian's JUCE ignores the LV2URI argument and falls back to the product name.
-    "JucePlugin_LV2URI=\"${VORN_LV2_URI}\"")
+    "JucePlugin_LV2URI=\"${VORN_LV2_URI}\""
+    # The LV2 class, written by our patched wrapper; the VST3 category above says the same.
+    "VORN_LV2_PLUGIN_CLASS=\"lv2:DynamicsPlugin\"")
 
 # The emblems, as the BinaryData namespace. Public: the tests look the resources up too.
 file(GLOB vorn_resources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/*.svg")
