@@ -51,6 +51,9 @@ set_source_files_properties(${vorn_sources} PROPERTIES COMPILE_OPTIONS "-Wall;-W
 file(GLOB vorn_dsp_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/source/dsp/*.cpp")
 set_property(SOURCE ${vorn_dsp_sources} APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
 vorn_sanitize_sources(${vorn_sources})
+foreach(module IN LISTS VORN_SANITIZE_JUCE_MODULES)
+    vorn_sanitize_sources("${vorn_juce_modules}/${module}/${module}.cpp")
+endforeach()
 
 target_include_directories(Vorn PUBLIC "${PROJECT_SOURCE_DIR}/source")
 
