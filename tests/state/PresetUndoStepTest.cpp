@@ -33,47 +33,42 @@ juce::File writeUserPreset()
     return file;
 }
 
-std::vector<Load> loads (const juce::File& userPreset)
+// Each kind of load, into a fresh processor whose manual ceiling of -7 dB is an undo step of its
+// own; what follows the load is the check's.
+void afterEachLoad (const std::function<void (VornAudioProcessor&, const Load&)>& check)
 {
-    return { { "Init", [] (VornAudioProcessor& p) { applyInit (p); }, 0.0f },
-             { "factory preset", [] (VornAudioProcessor& p) { applyFactoryPreset (p, 2); }, -0.1f },
-             { "user preset", [userPreset] (VornAudioProcessor& p) { loadUserPreset (p, userPreset); }, -2.0f } };
-}
+    TemporaryHome home;
+    const auto userPreset = writeUserPreset();
+    const Load loads[] = {
+        { "Init", [] (VornAudioProcessor& p) { applyInit (p); }, 0.0f },
+        { "factory preset", [] (VornAudioProcessor& p) { applyFactoryPreset (p, 2); }, -0.1f },
+        { "user preset", [userPreset] (VornAudioProcessor& p) { loadUserPreset (p, userPreset); }, -2.0f },
+    };
+    for (const auto& load : loads)
+    {
+        VornAudioProcessor processor;
+        processor.undoManager.beginNewTransaction();
+        setParameter (processor, ParameterIds::ceiling, -7.0f);
+        flushToTree (processor);
+        processor.undoManager.beginNewTransaction();
 
-// A manual setting recorded as an undo step of its own.
-void setManualCeiling (VornAudioProcessor& processor)
-{
-    processor.undoManager.beginNewTransaction();
-    setParameter (processor, ParameterIds::ceiling, -7.0f);
-    flushToTree (processor);
-    processor.undoManager.beginNewTransaction();
+        load.apply (processor);
+        check (processor, load);
+    }
 }
 } // namespace
 
 TEST (PresetUndoStep, AnUndoRightAfterALoadRevertsTheLoad)
 {
-    TemporaryHome home;
-    for (const auto& load : loads (writeUserPreset()))
-    {
-        VornAudioProcessor processor;
-        setManualCeiling (processor);
-
-        load.apply (processor);
+    afterEachLoad ([] (VornAudioProcessor& processor, const Load& load) {
         processor.undoManager.undo();
-
         EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::ceiling), -7.0f) << load.name;
-    }
+    });
 }
 
 TEST (PresetUndoStep, AChangeRightAfterALoadIsAStepOfItsOwn)
 {
-    TemporaryHome home;
-    for (const auto& load : loads (writeUserPreset()))
-    {
-        VornAudioProcessor processor;
-        setManualCeiling (processor);
-
-        load.apply (processor);
+    afterEachLoad ([] (VornAudioProcessor& processor, const Load& load) {
         // A knob turned at once: its gesture begins a new step.
         processor.undoManager.beginNewTransaction();
         setParameter (processor, ParameterIds::gain, 5.0f);
@@ -85,5 +80,5 @@ TEST (PresetUndoStep, AChangeRightAfterALoadIsAStepOfItsOwn)
 
         processor.undoManager.undo();
         EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::ceiling), -7.0f) << load.name;
-    }
+    });
 }
