@@ -20,7 +20,7 @@ struct FactoryPreset
 // In menu order; built once and never changed.
 const std::vector<FactoryPreset>& factoryPresets();
 
-// The values the preset at the index gives the parameters: the defaults, then its own.
+// The values the preset gives the parameters: the defaults, then its own.
 PresetScope::Values factoryPresetValues (const juce::Array<juce::AudioProcessorParameter*>& parameters,
                                          const FactoryPreset& preset);
 
