@@ -266,7 +266,7 @@ TEST_P (ProcessorCeilingGlide, TruePeakStaysUnderTheGlidingCeiling)
                 const double peakDb = truepeakreference::toDb (truepeakreference::truePeak (channel, static_cast<size_t> (w),
                                                                                              static_cast<size_t> (last)));
                 worstDb = std::max (worstDb, peakDb - highestDb);
-                EXPECT_LT (peakDb, highestDb + toleranceDb (engine.qualityIndex)) << describeGlide (engine, startDb, endDb, run, w);
+                EXPECT_LT (peakDb, highestDb + toleranceDb) << describeGlide (engine, startDb, endDb, run, w);
             }
         }
         std::printf ("%-12s %+3.0f dB: true peak at most %+.3f dB re the glide\n", engineName (engine).c_str(), stepDb, worstDb);
