@@ -32,8 +32,9 @@ double standardToleranceDb (int qualityIndex)
     return qualityIndex == 0 ? 0.05 : 0.02;
 }
 
-// How far the interface's output meter may read from libebur128.
-constexpr double meterAgreementDb = 0.1;
+// How far the interface's output meter may read from libebur128: it reads the same points, in
+// single precision.
+constexpr double meterAgreementDb = 0.01;
 
 // How far over the ceiling the full-band reference may read the output, at x1 and from x2 up, for
 // each material in order: what the limiter reaches, rounded up to 0.05 dB. The rest lies between
@@ -165,6 +166,7 @@ TEST_P (MeteredCeiling, BrightMaterialDrivenOverStaysUnderTheCeiling)
     for (size_t m = 0; m < std::size (brightmaterial::brightMaterials); ++m)
     {
         const auto& material = brightmaterial::brightMaterials[m];
+        ASSERT_FALSE (material.make (setup.rate, 1, 0).empty()) << material.name << " could not be made";
         Reading worst { -100.0, -100.0, -100.0 };
         double worstMeterDifference = 0.0;
         for (size_t c = 0; c < std::size (ceilingsDb); ++c)
