@@ -71,6 +71,10 @@ public:
     // In place on the first min(numChannels, 2) channels.
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
 
+    // Stands for process on numSamples of exact silence, which every curve leaves silent: only
+    // the glides and the remembered input move on.
+    void skipSilence (int numSamples) noexcept;
+
     void reset() noexcept;
 
     int rampLength = 1;      // samples over which ceiling and softness glide to a new value

@@ -1,5 +1,7 @@
 #include "dsp/ClipEngine.h"
 
+#include <algorithm>
+
 namespace
 {
 // Half-band stage design: the first stage carries the audio band edge, so it gets the
@@ -10,6 +12,17 @@ constexpr double laterStageWidthUp = 0.10;
 constexpr double laterStageWidthDown = 0.12;
 constexpr double stopbandDb = -110.0;
 constexpr int numChannels = 2;
+
+bool isSilent (const juce::dsp::AudioBlock<double>& block) noexcept
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        const double* samples = block.getChannelPointer (ch);
+        if (! std::all_of (samples, samples + block.getNumSamples(), [] (double x) { return x == 0.0; }))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 void ClipEngine::reset() noexcept
@@ -32,6 +45,14 @@ void ClipEngine::process (juce::dsp::AudioBlock<double> block) noexcept
         return;
     }
 
+    // Once the filters hold nothing but zeros, silence passes through all of it as silence: only
+    // the curve's glides need to move on, as if it had run.
+    if (oversampler->isSilent() && isSilent (block))
+    {
+        curve.skipSilence (static_cast<int> (block.getNumSamples() * oversampler->getOversamplingFactor()));
+        return;
+    }
+
     auto up = oversampler->processSamplesUp (block);
     double* pointers[numChannels] = {};
     for (int ch = 0; ch < channels && ch < numChannels; ++ch)
@@ -48,13 +69,10 @@ std::unique_ptr<ClipEngine> buildEngine (int qualityIndex, bool minimumPhase, in
 
     if (qualityIndex > 0)
     {
-        using Oversampling = juce::dsp::Oversampling<double>;
-        const auto filter = minimumPhase ? Oversampling::filterHalfBandPolyphaseIIR
-                                         : Oversampling::filterHalfBandFIREquiripple;
+        using FilterType = HalfBandOversampler::FilterType;
+        const auto filter = minimumPhase ? FilterType::filterHalfBandPolyphaseIIR : FilterType::filterHalfBandFIREquiripple;
 
-        // The factor-based constructor stops at x16; adding the stages one by one reaches x256.
-        engine->oversampler = std::make_unique<Oversampling> (static_cast<size_t> (numChannels));
-        engine->oversampler->clearOversamplingStages();
+        engine->oversampler = std::make_unique<HalfBandOversampler>();
         for (int stage = 0; stage < qualityIndex; ++stage)
         {
             const bool first = stage == 0;
@@ -62,9 +80,8 @@ std::unique_ptr<ClipEngine> buildEngine (int qualityIndex, bool minimumPhase, in
                                                        first ? firstStageWidthUp : laterStageWidthUp, stopbandDb,
                                                        first ? firstStageWidthDown : laterStageWidthDown, stopbandDb);
         }
-        engine->oversampler->setUsingIntegerLatency (true);
         engine->oversampler->initProcessing (static_cast<size_t> (maximumBlock));
-        engine->latency = static_cast<int> (engine->oversampler->getLatencyInSamples());
+        engine->latency = engine->oversampler->getLatencyInSamples();
     }
 
     engine->curve.setRate (sampleRate * static_cast<double> (1 << qualityIndex));

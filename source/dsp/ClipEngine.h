@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ClipCurve.h"
+#include "dsp/HalfBandOversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -15,7 +16,7 @@ struct ClipEngine
     bool minimumPhase = false; // polyphase IIR stages instead of linear-phase FIR stages
     int latency = 0;           // the oversampler's latency in host samples
     int generation = 0;        // the processor's prepare generation this engine was built for
-    std::unique_ptr<juce::dsp::Oversampling<double>> oversampler; // null at x1
+    std::unique_ptr<HalfBandOversampler> oversampler; // null at x1
     ClipCurve curve;
 
     bool matches (int wantedQuality, bool wantedMinimumPhase) const noexcept
