@@ -4,13 +4,6 @@
 
 namespace
 {
-// Half-band stage design: the first stage carries the audio band edge, so it gets the
-// narrowest transition; later stages only have to reject images far above it.
-constexpr double firstStageWidthUp = 0.05;
-constexpr double firstStageWidthDown = 0.06;
-constexpr double laterStageWidthUp = 0.10;
-constexpr double laterStageWidthDown = 0.12;
-constexpr double stopbandDb = -110.0;
 constexpr int numChannels = 2;
 
 bool isSilent (const juce::dsp::AudioBlock<double>& block) noexcept
@@ -69,17 +62,8 @@ std::unique_ptr<ClipEngine> buildEngine (int qualityIndex, bool minimumPhase, in
 
     if (qualityIndex > 0)
     {
-        using FilterType = HalfBandOversampler::FilterType;
-        const auto filter = minimumPhase ? FilterType::filterHalfBandPolyphaseIIR : FilterType::filterHalfBandFIREquiripple;
-
         engine->oversampler = std::make_unique<HalfBandOversampler>();
-        for (int stage = 0; stage < qualityIndex; ++stage)
-        {
-            const bool first = stage == 0;
-            engine->oversampler->addOversamplingStage (filter,
-                                                       first ? firstStageWidthUp : laterStageWidthUp, stopbandDb,
-                                                       first ? firstStageWidthDown : laterStageWidthDown, stopbandDb);
-        }
+        addHalfBandStages (*engine->oversampler, qualityIndex, minimumPhase);
         engine->oversampler->initProcessing (static_cast<size_t> (maximumBlock));
         engine->latency = engine->oversampler->getLatencyInSamples();
     }

@@ -30,5 +30,34 @@ struct ClipEngine
     void process (juce::dsp::AudioBlock<double> block) noexcept;
 };
 
+// Half-band stage design: the first stage carries the audio band edge, so it gets the narrowest
+// transition; later stages only have to reject images far above it. In single precision, as the
+// oversamplers take them.
+namespace HalfBandDesign
+{
+constexpr float firstStageWidthUp = 0.05f;
+constexpr float firstStageWidthDown = 0.06f;
+constexpr float laterStageWidthUp = 0.10f;
+constexpr float laterStageWidthDown = 0.12f;
+constexpr float stopbandDb = -110.0f;
+} // namespace HalfBandDesign
+
+// Adds one stage per doubling to the engine's oversampler, or to a juce::dsp::Oversampling<double>
+// cleared of its default stage, which then has exactly the same filters.
+template <typename Oversampler>
+void addHalfBandStages (Oversampler& oversampler, int qualityIndex, bool minimumPhase)
+{
+    using namespace HalfBandDesign;
+    using FilterType = juce::dsp::Oversampling<double>::FilterType;
+    const auto filter = minimumPhase ? FilterType::filterHalfBandPolyphaseIIR : FilterType::filterHalfBandFIREquiripple;
+
+    for (int stage = 0; stage < qualityIndex; ++stage)
+    {
+        const bool first = stage == 0;
+        oversampler.addOversamplingStage (filter, first ? firstStageWidthUp : laterStageWidthUp, stopbandDb,
+                                          first ? firstStageWidthDown : laterStageWidthDown, stopbandDb);
+    }
+}
+
 // Allocates: call from the message thread or prepareToPlay only.
 std::unique_ptr<ClipEngine> buildEngine (int qualityIndex, bool minimumPhase, int maximumBlock, double sampleRate);

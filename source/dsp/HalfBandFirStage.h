@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FoldedSums.h"
 #include "dsp/HalfBandStage.h"
 #include "dsp/MirroredHistory.h"
 
@@ -26,15 +27,19 @@ public:
         std::vector<double> outer; // taps 0, 2, 4 … up to the middle
         double centre = 0.0;
         int span = 0; // index of the centre tap; the window it needs holds span + 1 samples
+
+        FoldedWindows windows() const noexcept { return { outer.data(), static_cast<int> (outer.size()), span }; }
     };
 
+    // Samples taken into the history before their outputs are computed together.
+    static constexpr int chunk = 32;
+
 private:
-    template <int count>
-    void upSamples (const StereoLanes* input, StereoLanes* output) noexcept;
-    template <int count>
-    void downSamples (const StereoLanes* input, StereoLanes* output) noexcept;
+    void upChunk (const StereoLanes* input, StereoLanes* output, int count) noexcept;
+    void downChunk (const StereoLanes* input, StereoLanes* output, int count) noexcept;
 
     FoldedTaps up, down;
     double latency = 0.0;
     MirroredHistory upHistory, downEvenHistory, downOddHistory;
+    FoldedSumsFunction sums = foldedSums();
 };

@@ -3,6 +3,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -70,26 +73,80 @@ HalfBandIirStage::AllpassChains chainsOf (const Design::IIRPolyphaseAllpassStruc
     for (int i = 1; i < structure.delayedPath.size(); ++i)
         chains.coefficients.push_back (StereoLanes::both (structure.delayedPath.getObjectPointer (i)->coefficients[0]));
 
-    // The split JUCE's stages use: the larger half is the direct path.
-    const int sections = static_cast<int> (chains.coefficients.size());
-    chains.directSections = sections - sections / 2;
-    chains.state.assign (static_cast<size_t> (sections), StereoLanes::zero());
+    if (chains.coefficients.size() > static_cast<size_t> (HalfBandIirStage::maxSections))
+        throw std::length_error ("half-band allpass design with too many sections");
+    chains.state.assign (chains.coefficients.size(), StereoLanes::zero());
     return chains;
 }
 
-// Runs x through sections [begin, end) of the chains.
-StereoLanes throughSections (HalfBandIirStage::AllpassChains& chains, int begin, int end, StereoLanes x) noexcept
+// The chains with their number of sections known at compile time; the split is the one JUCE's
+// stages use, the larger half on the direct path.
+template <int sections>
+struct Chains
 {
-    const StereoLanes* alpha = chains.coefficients.data();
-    StereoLanes* state = chains.state.data();
-    for (int n = begin; n < end; ++n)
+    static constexpr int direct = sections - sections / 2;
+
+    // x through sections [begin, end).
+    template <int begin, int end>
+    static StereoLanes through (const StereoLanes* alpha, StereoLanes* state, StereoLanes x) noexcept
     {
-        const auto y = alpha[n] * x + state[n];
-        state[n] = x - alpha[n] * y;
-        x = y;
+        for (int n = begin; n < end; ++n)
+        {
+            const auto y = alpha[n] * x + state[n];
+            state[n] = x - alpha[n] * y;
+            x = y;
+        }
+        return x;
     }
-    return x;
+
+    // Each input sample feeds both paths; the direct path gives the even output, the delayed the odd.
+    static void up (HalfBandIirStage::AllpassChains& chains, const StereoLanes* input, StereoLanes* output, int numInput, StereoLanes&) noexcept
+    {
+        StereoLanes alpha[sections], state[sections];
+        std::copy_n (chains.coefficients.data(), sections, alpha);
+        std::copy_n (chains.state.data(), sections, state);
+        for (int i = 0; i < numInput; ++i)
+        {
+            output[2 * i] = through<0, direct> (alpha, state, input[i]);
+            output[2 * i + 1] = through<direct, sections> (alpha, state, input[i]);
+        }
+        std::copy_n (state, sections, chains.state.data());
+    }
+
+    // Even inputs go through the direct path, odd ones through the delayed path and one more
+    // sample of delay; the output is the mean of the two.
+    static void down (HalfBandIirStage::AllpassChains& chains, const StereoLanes* input, StereoLanes* output, int numOutput, StereoLanes& delay) noexcept
+    {
+        StereoLanes alpha[sections], state[sections];
+        std::copy_n (chains.coefficients.data(), sections, alpha);
+        std::copy_n (chains.state.data(), sections, state);
+        const auto half = StereoLanes::both (0.5);
+        auto delayed = delay;
+        for (int i = 0; i < numOutput; ++i)
+        {
+            const auto direct = through<0, Chains::direct> (alpha, state, input[2 * i]);
+            output[i] = (delayed + direct) * half;
+            delayed = through<Chains::direct, sections> (alpha, state, input[2 * i + 1]);
+        }
+        delay = delayed;
+        std::copy_n (state, sections, chains.state.data());
+    }
+};
+
+template <int... counts>
+constexpr std::array<HalfBandIirStage::ChainRunner, sizeof...(counts)> upRunners (std::integer_sequence<int, counts...>)
+{
+    return { &Chains<counts + 1>::up... };
 }
+
+template <int... counts>
+constexpr std::array<HalfBandIirStage::ChainRunner, sizeof...(counts)> downRunners (std::integer_sequence<int, counts...>)
+{
+    return { &Chains<counts + 1>::down... };
+}
+
+constexpr auto allUpRunners = upRunners (std::make_integer_sequence<int, HalfBandIirStage::maxSections>());
+constexpr auto allDownRunners = downRunners (std::make_integer_sequence<int, HalfBandIirStage::maxSections>());
 
 void snapToZero (std::vector<StereoLanes>& state) noexcept
 {
@@ -111,6 +168,8 @@ HalfBandIirStage::HalfBandIirStage (double transitionWidthUp, double stopbandDbU
     latency += groupDelay (structureDown);
     up = chainsOf (structureUp);
     down = chainsOf (structureDown);
+    runUp = allUpRunners[up.coefficients.size() - 1];
+    runDown = allDownRunners[down.coefficients.size() - 1];
 }
 
 void HalfBandIirStage::reset() noexcept
@@ -127,26 +186,13 @@ bool HalfBandIirStage::isSilent() const noexcept
 
 void HalfBandIirStage::processUp (const StereoLanes* input, StereoLanes* output, int numInput) noexcept
 {
-    const int sections = static_cast<int> (up.coefficients.size());
-    for (int i = 0; i < numInput; ++i)
-    {
-        output[2 * i] = throughSections (up, 0, up.directSections, input[i]);
-        output[2 * i + 1] = throughSections (up, up.directSections, sections, input[i]);
-    }
+    StereoLanes unused;
+    runUp (up, input, output, numInput, unused);
     snapToZero (up.state);
 }
 
 void HalfBandIirStage::processDown (const StereoLanes* input, StereoLanes* output, int numOutput) noexcept
 {
-    const int sections = static_cast<int> (down.coefficients.size());
-    const auto half = StereoLanes::both (0.5);
-    auto delay = downDelay;
-    for (int i = 0; i < numOutput; ++i)
-    {
-        const auto direct = throughSections (down, 0, down.directSections, input[2 * i]);
-        output[i] = (delay + direct) * half;
-        delay = throughSections (down, down.directSections, sections, input[2 * i + 1]);
-    }
-    downDelay = delay;
+    runDown (down, input, output, numOutput, downDelay);
     snapToZero (down.state);
 }

@@ -19,16 +19,22 @@ public:
     void processUp (const StereoLanes* input, StereoLanes* output, int numInput) noexcept override;
     void processDown (const StereoLanes* input, StereoLanes* output, int numOutput) noexcept override;
 
+    // Designs with more sections than this are refused: the chains run with their sections
+    // unrolled, so that every state stays in a register from one sample to the next.
+    static constexpr int maxSections = 16;
+
     // One direction's sections: the direct path's first, then the delayed path's.
     struct AllpassChains
     {
         std::vector<StereoLanes> coefficients;
         std::vector<StereoLanes> state;
-        int directSections = 0;
     };
+
+    using ChainRunner = void (*) (AllpassChains&, const StereoLanes* input, StereoLanes* output, int numOutput, StereoLanes& delay) noexcept;
 
 private:
     AllpassChains up, down;
+    ChainRunner runUp = nullptr, runDown = nullptr;
     StereoLanes downDelay = StereoLanes::zero(); // the delayed path's previous output
     double latency = 0.0;
 };

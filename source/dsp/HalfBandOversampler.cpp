@@ -152,13 +152,18 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& out
     StereoLanes* out = lanesAtRate[0].data();
     if (delaysFraction)
     {
+        // In locals, which the stores into the signal cannot touch, so they stay in registers.
+        const auto coefficient = fractionCoefficient;
+        auto lastInput = fractionLastInput, lastOutput = fractionLastOutput;
         for (int i = 0; i < n; ++i)
         {
             const auto x = out[i];
-            out[i] = fractionLastInput + fractionCoefficient * (x - fractionLastOutput);
-            fractionLastInput = x;
-            fractionLastOutput = out[i];
+            lastOutput = lastInput + coefficient * (x - lastOutput);
+            lastInput = x;
+            out[i] = lastOutput;
         }
+        fractionLastInput = lastInput;
+        fractionLastOutput = lastOutput;
     }
 
     auto target = outputBlock.getSubsetChannelBlock (0, channels);

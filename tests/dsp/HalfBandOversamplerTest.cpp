@@ -59,11 +59,9 @@ std::vector<std::vector<double>> testSignal()
 
 std::unique_ptr<Reference> referenceStages (int qualityIndex, bool minimumPhase)
 {
-    const auto filter = minimumPhase ? Reference::filterHalfBandPolyphaseIIR : Reference::filterHalfBandFIREquiripple;
     auto reference = std::make_unique<Reference> (2);
     reference->clearOversamplingStages();
-    for (int stage = 0; stage < qualityIndex; ++stage)
-        reference->addOversamplingStage (filter, stage == 0 ? 0.05f : 0.10f, -110.0f, stage == 0 ? 0.06f : 0.12f, -110.0f);
+    addHalfBandStages (*reference, qualityIndex, minimumPhase);
     reference->setUsingIntegerLatency (true);
     reference->initProcessing (largestBlock);
     return reference;
@@ -176,7 +174,8 @@ TEST (HalfBandOversampler, EngineMatchesJuceStagesThroughUpCurveAndDownInBlocksO
                 EXPECT_LE (outcome.largestDifference, minimumPhase ? 1e-9 : 1e-12);
                 // The gap has to be long enough for the stages to empty, or resuming goes untested.
                 if (blockSize > 0 && blockSize <= largestBlockSureToSkip)
+                {
                     EXPECT_GT (outcome.skippedBlocks, 0);
-
+                }
             }
 }
