@@ -73,8 +73,8 @@ HalfBandIirStage::AllpassChains chainsOf (const Design::IIRPolyphaseAllpassStruc
     for (int i = 1; i < structure.delayedPath.size(); ++i)
         chains.coefficients.push_back (StereoLanes::both (structure.delayedPath.getObjectPointer (i)->coefficients[0]));
 
-    if (chains.coefficients.size() > static_cast<size_t> (HalfBandIirStage::maxSections))
-        throw std::length_error ("half-band allpass design with too many sections");
+    if (chains.coefficients.empty() || chains.coefficients.size() > static_cast<size_t> (HalfBandIirStage::maxSections))
+        throw std::length_error ("half-band allpass design with no sections or too many");
     chains.state.assign (chains.coefficients.size(), StereoLanes::zero());
     return chains;
 }
@@ -100,7 +100,7 @@ struct Chains
     }
 
     // Each input sample feeds both paths; the direct path gives the even output, the delayed the odd.
-    static void up (HalfBandIirStage::AllpassChains& chains, const StereoLanes* input, StereoLanes* output, int numInput, StereoLanes&) noexcept
+    static void up (HalfBandIirStage::AllpassChains& chains, const StereoLanes* input, StereoLanes* output, int numInput) noexcept
     {
         StereoLanes alpha[sections], state[sections];
         std::copy_n (chains.coefficients.data(), sections, alpha);
@@ -134,13 +134,13 @@ struct Chains
 };
 
 template <int... counts>
-constexpr std::array<HalfBandIirStage::ChainRunner, sizeof...(counts)> upRunners (std::integer_sequence<int, counts...>)
+constexpr std::array<HalfBandIirStage::UpRunner, sizeof...(counts)> upRunners (std::integer_sequence<int, counts...>)
 {
     return { &Chains<counts + 1>::up... };
 }
 
 template <int... counts>
-constexpr std::array<HalfBandIirStage::ChainRunner, sizeof...(counts)> downRunners (std::integer_sequence<int, counts...>)
+constexpr std::array<HalfBandIirStage::DownRunner, sizeof...(counts)> downRunners (std::integer_sequence<int, counts...>)
 {
     return { &Chains<counts + 1>::down... };
 }
@@ -186,8 +186,7 @@ bool HalfBandIirStage::isSilent() const noexcept
 
 void HalfBandIirStage::processUp (const StereoLanes* input, StereoLanes* output, int numInput) noexcept
 {
-    StereoLanes unused;
-    runUp (up, input, output, numInput, unused);
+    runUp (up, input, output, numInput);
     snapToZero (up.state);
 }
 

@@ -30,11 +30,13 @@ public:
         std::vector<StereoLanes> state;
     };
 
-    using ChainRunner = void (*) (AllpassChains&, const StereoLanes* input, StereoLanes* output, int numOutput, StereoLanes& delay) noexcept;
+    using UpRunner = void (*) (AllpassChains&, const StereoLanes* input, StereoLanes* output, int numInput) noexcept;
+    using DownRunner = void (*) (AllpassChains&, const StereoLanes* input, StereoLanes* output, int numOutput, StereoLanes& delay) noexcept;
 
 private:
     AllpassChains up, down;
-    ChainRunner runUp = nullptr, runDown = nullptr;
+    UpRunner runUp = nullptr;
+    DownRunner runDown = nullptr;
     StereoLanes downDelay = StereoLanes::zero(); // the delayed path's previous output
     double latency = 0.0;
 };
