@@ -33,41 +33,50 @@ void baselineGroup (const FoldedWindows& filter, const StereoLanes* first, Stere
 
 #if VORN_WIDE_FOLDED_SUMS
 // Two consecutive stereo samples are four consecutive doubles: one 256-bit register holds the
-// same operands two baseline registers would.
+// operands of two sums. Each register's chain of adds waits three cycles or so per add, so four
+// of them (eight sums) keep both adders busy.
+template <int registers>
+__attribute__ ((target ("avx"))) inline void wideGroup (const FoldedWindows& filter, const double* first, double* sums) noexcept
+{
+    constexpr int doublesPerRegister = 4;
+    constexpr int doublesPerSample = 2;
+    __m256d sum[registers];
+    for (auto& s : sum)
+        s = _mm256_setzero_pd();
+
+    for (int j = 0; j < filter.numTaps; ++j)
+    {
+        const __m256d tap = _mm256_broadcast_sd (filter.taps + j);
+        const double* older = first + doublesPerSample * j;
+        const double* newer = first + doublesPerSample * (filter.span - j);
+        for (int r = 0; r < registers; ++r)
+        {
+            const auto folded = _mm256_add_pd (_mm256_loadu_pd (older + doublesPerRegister * r), _mm256_loadu_pd (newer + doublesPerRegister * r));
+            sum[r] = _mm256_add_pd (sum[r], _mm256_mul_pd (folded, tap));
+        }
+    }
+
+    for (int r = 0; r < registers; ++r)
+        _mm256_storeu_pd (sums + doublesPerRegister * r, sum[r]);
+}
+
 __attribute__ ((target ("avx"))) void wideSums (const FoldedWindows& filter, const StereoLanes* first, StereoLanes* sums, int count) noexcept
 {
-    const auto* base = reinterpret_cast<const double*> (first);
+    constexpr int sumsPerRegister = 2;
+    constexpr int wideRegisters = 4;
+    const auto* in = reinterpret_cast<const double*> (first);
     auto* out = reinterpret_cast<double*> (sums);
-    constexpr int doublesPerSample = 2;
+    constexpr int doublesPerSum = 2;
 
     int k = 0;
-    for (; k + sumsInFlight <= count; k += sumsInFlight)
-    {
-        __m256d low = _mm256_setzero_pd(), high = _mm256_setzero_pd();
-        for (int j = 0; j < filter.numTaps; ++j)
-        {
-            const __m256d tap = _mm256_broadcast_sd (filter.taps + j);
-            const double* older = base + doublesPerSample * (k + j);
-            const double* newer = base + doublesPerSample * (k + filter.span - j);
-            low = _mm256_add_pd (low, _mm256_mul_pd (_mm256_add_pd (_mm256_loadu_pd (older), _mm256_loadu_pd (newer)), tap));
-            high = _mm256_add_pd (high, _mm256_mul_pd (_mm256_add_pd (_mm256_loadu_pd (older + 4), _mm256_loadu_pd (newer + 4)), tap));
-        }
-        _mm256_storeu_pd (out + doublesPerSample * k, low);
-        _mm256_storeu_pd (out + doublesPerSample * k + 4, high);
-    }
+    for (; k + wideRegisters * sumsPerRegister <= count; k += wideRegisters * sumsPerRegister)
+        wideGroup<wideRegisters> (filter, in + doublesPerSum * k, out + doublesPerSum * k);
+    for (; k + sumsPerRegister <= count; k += sumsPerRegister)
+        wideGroup<1> (filter, in + doublesPerSum * k, out + doublesPerSum * k);
 
-    for (; k < count; ++k)
-    {
-        __m128d sum = _mm_setzero_pd();
-        for (int j = 0; j < filter.numTaps; ++j)
-        {
-            const __m128d tap = _mm_set1_pd (filter.taps[j]);
-            const double* older = base + doublesPerSample * (k + j);
-            const double* newer = base + doublesPerSample * (k + filter.span - j);
-            sum = _mm_add_pd (sum, _mm_mul_pd (_mm_add_pd (_mm_loadu_pd (older), _mm_loadu_pd (newer)), tap));
-        }
-        _mm_storeu_pd (out + doublesPerSample * k, sum);
-    }
+    // An odd one left: the baseline's two lanes, which give the same bits.
+    if (k < count)
+        baselineGroup<1> (filter, first + k, sums + k);
 }
 #endif
 } // namespace
