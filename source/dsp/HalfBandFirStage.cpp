@@ -50,8 +50,7 @@ bool HalfBandFirStage::isSilent() const noexcept
 void HalfBandFirStage::upChunk (const StereoLanes* input, StereoLanes* output, int count) noexcept
 {
     const auto two = StereoLanes::both (2.0);
-    for (int k = 0; k < count; ++k)
-        upHistory.push (input[k] * two);
+    upHistory.push (input, count, 1, [two] (StereoLanes x) { return x * two; });
 
     const StereoLanes* first = upHistory.newest (up.span + count);
     StereoLanes even[chunk];
@@ -69,11 +68,9 @@ void HalfBandFirStage::upChunk (const StereoLanes* input, StereoLanes* output, i
 // Even inputs meet the folded taps; odd inputs only the centre tap, half a window later.
 void HalfBandFirStage::downChunk (const StereoLanes* input, StereoLanes* output, int count) noexcept
 {
-    for (int k = 0; k < count; ++k)
-    {
-        downEvenHistory.push (input[2 * k]);
-        downOddHistory.push (input[2 * k + 1]);
-    }
+    const auto asIs = [] (StereoLanes x) { return x; };
+    downEvenHistory.push (input, count, 2, asIs);
+    downOddHistory.push (input + 1, count, 2, asIs);
 
     sums (down.windows(), downEvenHistory.newest (down.span + count), output, count);
 

@@ -16,11 +16,25 @@ public:
     {
     }
 
-    void push (StereoLanes sample) noexcept
+    // Appends count samples, source[0], source[stride], source[2 * stride] …, each passed
+    // through transform on the way in.
+    template <typename Transform>
+    void push (const StereoLanes* source, int count, int stride, Transform&& transform) noexcept
     {
-        samples[static_cast<size_t> (position)] = sample;
-        samples[static_cast<size_t> (position + capacity)] = sample;
-        position = position + 1 == capacity ? 0 : position + 1;
+        // In runs that end where the ring wraps, so that the copying loop has no test inside.
+        for (int done = 0; done < count;)
+        {
+            const int run = std::min (count - done, capacity - position);
+            StereoLanes* lower = samples.data() + position;
+            StereoLanes* upper = lower + capacity;
+            const StereoLanes* from = source + done * stride;
+            for (int i = 0; i < run; ++i)
+                lower[i] = upper[i] = transform (from[i * stride]);
+            done += run;
+            position += run;
+            if (position == capacity)
+                position = 0;
+        }
     }
 
     // The newest `length` samples (at most the capacity), oldest first.
