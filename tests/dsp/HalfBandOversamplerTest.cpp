@@ -17,11 +17,10 @@ constexpr int largestBlock = 4096;
 constexpr int blockSizes[] = { 1, 64, 512, largestBlock, 0 }; // 0: random sizes
 constexpr int largestBlockSureToSkip = 64; // the gap is too short to hold enough larger ones
 
-// Signal layout in host samples.
+// Signal layout in host samples; silence runs from the sweep's end to the gap's, but for the impulse.
 constexpr int noiseEnd = 400;
 constexpr int sweepEnd = 1200;
 constexpr int impulseAt = 1250;
-constexpr int gapStart = 1400;
 constexpr int ceilingMovesAt = 2000; // a new ceiling glides on through the silence into the sound
 constexpr int gapEnd = 2800;
 constexpr int signalLength = 3000;
@@ -72,7 +71,7 @@ CurveSettings settingsAt (int position, int qualityIndex)
     CurveSettings settings;
     settings.ceilingDb = position < ceilingMovesAt ? -3.0 : -9.0;
     settings.softness = 0.3;
-    settings.mode = qualityIndex % 4;
+    settings.mode = (qualityIndex - 1) % 4; // x2 in HARD: the anti-aliased clip of low qualities
     settings.lowQuality = qualityIndex < 2;
     return settings;
 }
