@@ -187,11 +187,19 @@ bool HalfBandIirStage::isSilent() const noexcept
 void HalfBandIirStage::processUp (const StereoLanes* input, StereoLanes* output, int numInput) noexcept
 {
     runUp (up, input, output, numInput);
-    snapToZero (up.state);
 }
 
 void HalfBandIirStage::processDown (const StereoLanes* input, StereoLanes* output, int numOutput) noexcept
 {
     runDown (down, input, output, numOutput, downDelay);
+}
+
+void HalfBandIirStage::finishBlockUp() noexcept
+{
+    snapToZero (up.state);
+}
+
+void HalfBandIirStage::finishBlockDown() noexcept
+{
     snapToZero (down.state);
 }

@@ -18,6 +18,8 @@ public:
     bool isSilent() const noexcept override;
     void processUp (const StereoLanes* input, StereoLanes* output, int numInput) noexcept override;
     void processDown (const StereoLanes* input, StereoLanes* output, int numOutput) noexcept override;
+    void finishBlockUp() noexcept override;
+    void finishBlockDown() noexcept override;
 
     // Designs with more sections than this are refused: the chains run with their sections
     // unrolled, so that every state stays in a register from one sample to the next.

@@ -3,12 +3,18 @@
 #include "dsp/HalfBandFirStage.h"
 #include "dsp/HalfBandIirStage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 // The fractional delay is kept at or above this, where a first-order allpass is most accurate.
 constexpr double smallestFraction = 0.618;
+
+// The stages run through a block this many samples at a time at the top rate (a multiple of the
+// FIR stages' own chunk), so that what passes between them stays in the cache, however long the
+// block and high the rate.
+constexpr size_t topRateChunk = 2048;
 
 // The delay line juce::dsp::Oversampling uses holds at most this many samples.
 constexpr double longestFractionalDelay = 8.0;
@@ -82,9 +88,10 @@ void HalfBandOversampler::addOversamplingStage (FilterType type, float normalise
 
 void HalfBandOversampler::initProcessing (size_t maximumNumberOfSamplesBeforeOversampling)
 {
+    chunkLength = std::max (static_cast<size_t> (1), std::min (maximumNumberOfSamplesBeforeOversampling, topRateChunk >> stages.size()));
     lanesAtRate.clear();
     for (size_t k = 0; k <= stages.size(); ++k)
-        lanesAtRate.emplace_back (maximumNumberOfSamplesBeforeOversampling << k, StereoLanes::zero());
+        lanesAtRate.emplace_back (chunkLength << k, StereoLanes::zero());
     oversampled.setSize (maxChannels, static_cast<int> (maximumNumberOfSamplesBeforeOversampling * getOversamplingFactor()));
 
     // Each stage's delay counts at the host rate: halved once for every doubling before it ends.
@@ -125,47 +132,62 @@ bool HalfBandOversampler::isSilent() const noexcept
 
 juce::dsp::AudioBlock<double> HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const double>& inputBlock) noexcept
 {
-    const int n = static_cast<int> (inputBlock.getNumSamples());
-    interleave (inputBlock, lanesAtRate[0].data());
-    for (size_t k = 0; k < stages.size(); ++k)
-        stages[k]->processUp (lanesAtRate[k].data(), lanesAtRate[k + 1].data(), n << k);
-
+    const auto n = inputBlock.getNumSamples();
+    const auto factor = getOversamplingFactor();
     auto block = juce::dsp::AudioBlock<double> (oversampled)
                      .getSubsetChannelBlock (0, juce::jmin (inputBlock.getNumChannels(), static_cast<size_t> (maxChannels)))
-                     .getSubBlock (0, static_cast<size_t> (n) * getOversamplingFactor());
-    deinterleave (lanesAtRate[stages.size()].data(), block);
+                     .getSubBlock (0, n * factor);
+
+    for (size_t start = 0; start < n; start += chunkLength)
+    {
+        const auto length = std::min (chunkLength, n - start);
+        interleave (inputBlock.getSubBlock (start, length), lanesAtRate[0].data());
+        for (size_t k = 0; k < stages.size(); ++k)
+            stages[k]->processUp (lanesAtRate[k].data(), lanesAtRate[k + 1].data(), static_cast<int> (length << k));
+        auto part = block.getSubBlock (start * factor, length * factor);
+        deinterleave (lanesAtRate.back().data(), part);
+    }
+    for (auto& stage : stages)
+        stage->finishBlockUp();
     return block;
 }
 
 void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& outputBlock) noexcept
 {
-    const int n = static_cast<int> (outputBlock.getNumSamples());
-    const auto top = stages.size();
+    const auto n = outputBlock.getNumSamples();
+    const auto factor = getOversamplingFactor();
     const auto channels = juce::jmin (outputBlock.getNumChannels(), static_cast<size_t> (maxChannels));
-    interleave (juce::dsp::AudioBlock<const double> (oversampled).getSubsetChannelBlock (0, channels)
-                    .getSubBlock (0, static_cast<size_t> (n) * getOversamplingFactor()),
-                lanesAtRate[top].data());
+    const auto block = juce::dsp::AudioBlock<const double> (oversampled).getSubsetChannelBlock (0, channels);
 
-    for (auto k = top; k > 0; --k)
-        stages[k - 1]->processDown (lanesAtRate[k].data(), lanesAtRate[k - 1].data(), n << (k - 1));
-
-    StereoLanes* out = lanesAtRate[0].data();
-    if (delaysFraction)
+    for (size_t start = 0; start < n; start += chunkLength)
     {
-        // In locals, which the stores into the signal cannot touch, so they stay in registers.
-        const auto coefficient = fractionCoefficient;
-        auto lastInput = fractionLastInput, lastOutput = fractionLastOutput;
-        for (int i = 0; i < n; ++i)
-        {
-            const auto x = out[i];
-            lastOutput = lastInput + coefficient * (x - lastOutput);
-            lastInput = x;
-            out[i] = lastOutput;
-        }
-        fractionLastInput = lastInput;
-        fractionLastOutput = lastOutput;
-    }
+        const auto length = std::min (chunkLength, n - start);
+        interleave (block.getSubBlock (start * factor, length * factor), lanesAtRate.back().data());
+        for (auto k = stages.size(); k > 0; --k)
+            stages[k - 1]->processDown (lanesAtRate[k].data(), lanesAtRate[k - 1].data(), static_cast<int> (length << (k - 1)));
 
-    auto target = outputBlock.getSubsetChannelBlock (0, channels);
-    deinterleave (out, target);
+        StereoLanes* out = lanesAtRate[0].data();
+        if (delaysFraction)
+            delayByFraction (out, static_cast<int> (length));
+        auto part = outputBlock.getSubsetChannelBlock (0, channels).getSubBlock (start, length);
+        deinterleave (out, part);
+    }
+    for (auto& stage : stages)
+        stage->finishBlockDown();
+}
+
+void HalfBandOversampler::delayByFraction (StereoLanes* signal, int n) noexcept
+{
+    // In locals, which the stores into the signal cannot touch, so they stay in registers.
+    const auto coefficient = fractionCoefficient;
+    auto lastInput = fractionLastInput, lastOutput = fractionLastOutput;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto x = signal[i];
+        lastOutput = lastInput + coefficient * (x - lastOutput);
+        lastInput = x;
+        signal[i] = lastOutput;
+    }
+    fractionLastInput = lastInput;
+    fractionLastOutput = lastOutput;
 }

@@ -41,9 +41,12 @@ public:
     void processSamplesDown (juce::dsp::AudioBlock<double>& outputBlock) noexcept;
 
 private:
+    void delayByFraction (StereoLanes* signal, int n) noexcept;
+
     std::vector<std::unique_ptr<HalfBandStage>> stages;
-    std::vector<std::vector<StereoLanes>> lanesAtRate; // [k]: the signal at 2^k times the host rate
-    juce::AudioBuffer<double> oversampled;             // the top rate, one channel per lane
+    size_t chunkLength = 1;                            // host samples taken through the stages at a time
+    std::vector<std::vector<StereoLanes>> lanesAtRate; // [k]: a chunk at 2^k times the host rate
+    juce::AudioBuffer<double> oversampled;             // the whole block at the top rate, one channel per lane
     int latency = 0;
 
     // First-order allpass fractional delay making the total latency whole.

@@ -22,4 +22,9 @@ public:
 
     // 2 * numOutput samples in, numOutput out.
     virtual void processDown (const StereoLanes* input, StereoLanes* output, int numOutput) noexcept = 0;
+
+    // Called once a host block has gone all the way up, or all the way down, in however many
+    // pieces: what a stage does per block (rather than per sample) happens here.
+    virtual void finishBlockUp() noexcept {}
+    virtual void finishBlockDown() noexcept {}
 };
