@@ -11,9 +11,8 @@ namespace
 // The fractional delay is kept at or above this, where a first-order allpass is most accurate.
 constexpr double smallestFraction = 0.618;
 
-// The stages run through a block this many samples at a time at the top rate (a multiple of the
-// FIR stages' own chunk), so that what passes between them stays in the cache, however long the
-// block and high the rate.
+// The stages run through a block this many samples at a time at the top rate, so that what passes
+// between them stays in the cache, however long the block and high the rate.
 constexpr size_t topRateChunk = 2048;
 
 // The delay line juce::dsp::Oversampling uses holds at most this many samples.
