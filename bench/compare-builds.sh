@@ -3,6 +3,7 @@
 # turns, several rounds, so that a busy machine slows both alike; prints each row's median
 # ns/frame for both and their ratio.
 # Usage: bench/compare-builds.sh <old build folder> <new build folder> [row filter] [rounds]
+# VORN_BENCH_MIN_TIME sets the seconds each row runs for in each round (default 0.3).
 set -euo pipefail
 old="$1/bench/VornBench"
 new="$2/bench/VornBench"
@@ -16,7 +17,7 @@ for ((round = 0; round < rounds; ++round)); do
     if ((round % 2 == 0)); then order=(old new); else order=(new old); fi
     for which in "${order[@]}"; do
         binary="$old"; [ "$which" = new ] && binary="$new"
-        "$binary" --benchmark_filter="$filter" --benchmark_min_time=0.3 \
+        "$binary" --benchmark_filter="$filter" --benchmark_min_time="${VORN_BENCH_MIN_TIME:-0.3}" \
             --benchmark_out="$results/$which-$round.json" --benchmark_out_format=json > /dev/null 2>&1
     done
 done
