@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "CommandLineText.h"
+
 #include "dsp/ClipCurve.h"
 #include "dsp/ParameterIds.h"
 
@@ -29,33 +31,35 @@ struct ChoiceOption
 {
     const char* name;
     const char* parameterId;
-    juce::StringArray spellings; // by choice index, compared ignoring case
+    juce::StringArray spellings; // by choice index, compared ignoring case and accents
+    juce::StringArray spanish;   // the Spanish names, by choice index, where they differ
 };
 
 const std::vector<ChoiceOption>& choiceOptions()
 {
     static const std::vector<ChoiceOption> options {
-        { "--mode", ParameterIds::mode, modeOptionNames() },
-        { "--quality", ParameterIds::quality, qualityNames() },
-        { "--phase", ParameterIds::phase, { "linear", "minimum" } },
+        { "--mode", ParameterIds::mode, modeOptionNames(),
+          { "duro", juce::String::fromUTF8 ("clásico"), "pro", juce::String::fromUTF8 ("híbrido") } },
+        { "--quality", ParameterIds::quality, qualityNames(), {} },
+        { "--phase", ParameterIds::phase, { "linear", "minimum" }, { "lineal", juce::String::fromUTF8 ("mínima") } },
     };
     return options;
 }
 
+int choiceIndex (const ChoiceOption& option, const juce::String& given)
+{
+    for (int i = 0; i < option.spellings.size(); ++i)
+    {
+        const bool english = CommandLineText::folded (given) == CommandLineText::folded (option.spellings[i]);
+        const bool spanish = option.spanish[i].isNotEmpty() && CommandLineText::folded (given) == CommandLineText::folded (option.spanish[i]);
+        if (english || spanish)
+            return i;
+    }
+    return -1;
+}
+
 const char* const bitsSpellings[] = { "16", "24", "32f" };
 const OutputBits bitsValues[] = { OutputBits::int16, OutputBits::int24, OutputBits::float32 };
-
-std::optional<double> strictNumber (const juce::String& text)
-{
-    const auto utf8 = text.trim().toStdString();
-    if (utf8.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod (utf8.c_str(), &end);
-    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
-        return std::nullopt;
-    return value;
-}
 
 juce::String number (float value)
 {
@@ -104,8 +108,21 @@ private:
     {
         auto& options = result.options;
 
+        // One rule for every option: given twice, it is a usage error rather than a silent choice.
+        const auto spelling = name == "-h" ? juce::String ("--help") : name;
+        if (seen.contains (spelling))
+        {
+            fail (spelling + " is given twice");
+            return;
+        }
+        seen.add (spelling);
+
         if (name == "--help" || name == "-h")
             options.help = true;
+        else if (name == "--version")
+            options.version = true;
+        else if (name == "--recursive")
+            options.recursive = true;
         else if (name == "--delta" || name == "--bypass")
             flag (name, name == "--delta" ? ParameterIds::delta : ParameterIds::bypass, attached);
         else if (const auto* numeric = findNumber (name))
@@ -124,6 +141,8 @@ private:
             text (name, options.preset, attached);
         else if (name == "--preset-file")
             text (name, options.presetFile, attached);
+        else if (name == "--json")
+            text (name, options.json, attached);
         else
             fail ("unknown option " + name + " (see --help)");
     }
@@ -175,7 +194,7 @@ private:
             return;
 
         const auto range = parameters.getParameter (option.parameterId)->getNormalisableRange();
-        const auto parsed = strictNumber (*given);
+        const auto parsed = CommandLineText::strictNumber (*given);
         if (! parsed.has_value() || *parsed < range.start || *parsed > range.end)
         {
             fail (juce::String (option.name) + ": " + given->quoted() + " is not valid; valid: " + number (range.start)
@@ -191,11 +210,11 @@ private:
         if (! given.has_value())
             return;
 
-        const int index = option.spellings.indexOf (given->trim(), true);
+        const int index = choiceIndex (option, *given);
         if (index < 0)
         {
-            fail (juce::String (option.name) + ": " + given->quoted() + " is not valid; valid: "
-                  + option.spellings.joinIntoString (", "));
+            fail (juce::String (option.name) + ": " + given->quoted() + " is not valid; valid: " + option.spellings.joinIntoString (", ")
+                  + (option.spanish.isEmpty() ? juce::String() : "; in Spanish: " + option.spanish.joinIntoString (", ")));
             return;
         }
 
@@ -228,7 +247,7 @@ private:
         if (! given.has_value())
             return;
 
-        const auto parsed = strictNumber (*given);
+        const auto parsed = CommandLineText::strictNumber (*given);
         if (! parsed.has_value() || *parsed != std::round (*parsed) || *parsed < 1 || *parsed > maxJobs)
         {
             fail ("--jobs: " + given->quoted() + " is not valid; valid: 1 to " + juce::String (maxJobs));
@@ -244,8 +263,6 @@ private:
             return;
         if (given->isEmpty())
             fail (name + " needs a value");
-        else if (target.isNotEmpty())
-            fail (name + " is given twice");
         else
             target = *given;
     }
@@ -253,6 +270,7 @@ private:
     const juce::StringArray& arguments;
     const juce::AudioProcessorValueTreeState& parameters;
     int next = 0;
+    juce::StringArray seen;
     ParsedOptions result;
 };
 } // namespace
@@ -277,6 +295,11 @@ ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::Audi
     if (parsed.error.isEmpty() && options.preset.isNotEmpty() && options.presetFile.isNotEmpty())
         parsed.error = "--preset and --preset-file cannot be used together";
     return parsed;
+}
+
+juce::String versionText()
+{
+    return "vorn-render " VORN_VERSION "\n";
 }
 
 juce::String helpText()
