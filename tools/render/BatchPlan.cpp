@@ -227,7 +227,12 @@ BatchPlan planFolder (const RenderOptions& options)
 BatchPlan planJobs (const RenderOptions& options)
 {
     auto plan = options.outDir.isEmpty() ? planSingle (options) : planFolder (options);
+    const auto json = options.json.isNotEmpty() && options.json != "-" ? fromWorkingFolder (options.json) : juce::File();
+    if (plan.error.isEmpty() && json != juce::File())
+        for (const auto& job : plan.jobs)
+            if (FileIdentity (json) == FileIdentity (job.input))
+                plan.error = "--json: " + json.getFullPathName() + " is an input";
     if (plan.error.isEmpty())
-        checkOutputs (plan.jobs, options.json.isNotEmpty() && options.json != "-" ? fromWorkingFolder (options.json) : juce::File());
+        checkOutputs (plan.jobs, json);
     return plan;
 }

@@ -72,7 +72,7 @@ private:
                 fail (index, plan.error);
                 continue;
             }
-            if (const auto error = makeFolders (plan); error.isNotEmpty())
+            if (const auto error = options.outDir.isNotEmpty() ? makeFolders (plan) : juce::String(); error.isNotEmpty())
             {
                 fail (index, error);
                 continue;
@@ -165,7 +165,8 @@ private:
         ++completed;
     }
 
-    // A batch with --recursive writes into subfolders of the output and picture folders.
+    // A batch with --recursive writes into subfolders of the output and picture folders. (A single
+    // output's folder must exist: a mistyped folder is not silently made.)
     static juce::String makeFolders (const JobPlan& plan)
     {
         for (const auto& file : { plan.output, plan.picture })
