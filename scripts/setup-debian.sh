@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool
   lilv-utils liblilv-dev lv2-dev libsndfile1-dev
+  libebur128-dev
   x42-plugins
 )
 

@@ -313,13 +313,15 @@ Reads and writes WAV, AIFF and FLAC (the output's format follows its extension).
 the input's sample rate, channels (mono or stereo) and bit depth, and has exactly the input's length:
 the processor renders as a host renders offline, its latency is compensated and its tail flushed.
 
-Settings (a preset first, then the options, in any order):
+Settings (a preset first, then the options, in any order; each option at most once):
   --preset NAME          a factory preset by its English or Spanish name
                          (Tracks/Pistas, "Before the limiter"/"Antes del limitador",
                          "After the limiter"/"Después del limitador")
-  --preset-file FILE     a preset file (.vnpreset) as the plug-in saves it
+  --preset-file FILE     a preset file (.vnpreset) as the plug-in saves it; values the plug-in
+                         repairs as it loads them are named on standard error
   --ceiling DB           -24 to 0 dB (default 0)
-  --mode MODE            hard, classic, pro, hybrid (default hard)
+  --mode MODE            hard, classic, pro, hybrid, or in Spanish duro, clásico, pro, híbrido
+                         (default hard)
   --softness PERCENT     0 to 100 % (default 50)
   --gain DB              -12 to 24 dB, after the clipper (default 0)
   --quality xN           x1, x2, x4, x8, x16, x32, x64, x128, x256: the oversampling used for
@@ -327,32 +329,47 @@ Settings (a preset first, then the options, in any order):
                          quality, so this sets the render quality (and the live quality to match).
                          Without it: the preset's render quality, or its live quality when the
                          render quality is "same" (default x4).
-  --phase PHASE          linear, minimum (default linear)
+  --phase PHASE          linear, minimum (or lineal, mínima; default linear)
   --delta                write only what is cut
   --bypass               write the input unchanged (through the plug-in's own bypass)
 
 Output:
-  --bits BITS            16, 24, 32f (32-bit float, WAV only); FLAC holds 16 or 24 bits, AIFF
-                         16 or 24. Default: the input's depth, or the nearest deeper one the
-                         output format holds. Integers are rounded, not dithered; samples that
-                         nothing changes come out exactly as they went in.
-  --out-dir DIR          the folder for the outputs, created when missing
+  --bits BITS            16, 24, 32f (32-bit float, WAV only); AIFF and FLAC hold 16 or 24 bits.
+                         Default: the input's depth (WAV also keeps 8 and 32-bit integers), or the
+                         nearest deeper one the output format holds. Integers are rounded, not
+                         dithered; samples that nothing changes come out exactly as they went in.
+  --out-dir DIR          the folder for the outputs, created when missing. Folders given as
+                         inputs contribute their audio files; the folders inside them are
+                         skipped (each one named) unless --recursive is given.
+  --recursive            also render the folders inside input folders, mirrored under DIR
   --jobs N               files rendered at once, 1 to 256 (default: the number of cores)
-  --png FILE             a picture of the whole render: the peaks of the file, what was cut, the
-                         ceiling, the overs over 0 dBFS, and the clipper's curve. With --out-dir,
-                         FILE is a folder that gets one picture per output, named after it
-                         with .png added (drums.wav.png).
+  --png FILE.png         a picture of the whole render: the input's and output's peaks over time,
+                         what was cut, the output over the ceiling, the clipper's curve and the
+                         summary's figures. With --out-dir, a folder that gets one picture per
+                         output, named after it with .png added (drums.wav.png).
+  --json FILE            the summary's figures for every file as JSON; "-" writes it to standard
+                         output (the lines for people then go to standard error)
 
-Each file is written to a temporary file beside the output and renamed when complete, so a failed
-render never leaves a partial output. An input that would be overwritten is refused.
+Checks: an input whose header and contents disagree (cut short, or claiming more audio than it
+holds) is refused before rendering. An output or picture that is an input, under any name, link
+or linked folder, is refused before anything is written. Each file is written to a hidden
+temporary file beside it (.NAME.XXXXXXXX.vorn-partial) and renamed when complete, so a failed or
+interrupted render (Ctrl-C, SIGTERM, SIGHUP) never leaves a partial output; an interrupted run
+exits with 128 + the signal's number.
 
-For each file a summary goes to standard output: the settings used, input and output true peak
-(the plug-in's detector), the largest cut and the latency compensated. On a terminal, a progress
-bar goes to standard error. The picture's labels follow the plug-in's interface language.
+For each file a summary goes to standard output: the settings used; the true peak in and out and
+the integrated loudness in and out (LUFS) with the loudness gained, as a standard BS.1770-4 meter
+reads them; the ceiling; the largest cut (the largest drop, in dB, of the output's sample peak
+below the input's over 10 ms windows, after the latency; for DELTA, of the input minus the
+output); the latency compensated. A batch ends with a tally. On a terminal, a progress bar goes
+to standard error. The picture's labels follow the plug-in's interface language.
+
+  --version              the program's version
+  --help                 this text
 
 Exit status: 0 when every file was rendered; 2 for a usage error (nothing is rendered) or when any
-file failed (a missing, unreadable or unsupported input, a value its format cannot hold, an
-output that cannot be written; the other files of a batch are still rendered); 1 for an
-unexpected internal failure.
+file failed (a missing, damaged, unreadable or unsupported input, a value its format cannot hold,
+an output that cannot be written; the other files of a batch are still rendered); 1 for an
+unexpected internal failure; 128 + N when signal N stopped it.
 )");
 }
