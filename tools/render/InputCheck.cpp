@@ -47,22 +47,33 @@ double extendedToDouble (const juce::uint8* bytes)
     return (bytes[0] & 0x80) != 0 ? -value : value;
 }
 
-juce::String checkWav (juce::FileInputStream& in, bool rf64)
+// Visits the chunks after a RIFF or FORM header in order, until the visitor has a verdict.
+template <typename Visitor>
+juce::String walkChunks (juce::FileInputStream& in, bool bigEndian, Visitor visit)
 {
     const auto fileSize = in.getTotalLength();
     in.setPosition (12);
-    int tag = 0, channels = 0, bits = 0, blockAlign = 0;
-    double rate = 0.0;
-    juce::int64 rf64DataSize = -1;
-
     while (in.getPosition() + 8 <= fileSize)
     {
         char id[4];
         in.read (id, 4);
-        const auto size = static_cast<juce::uint32> (in.readInt());
+        const auto size = static_cast<juce::uint32> (bigEndian ? in.readIntBigEndian() : in.readInt());
         const auto body = in.getPosition();
-        const juce::String name (id, 4);
+        if (const std::optional<juce::String> verdict = visit (juce::String (id, 4), size, body, fileSize))
+            return *verdict;
+        in.setPosition (body + size + (size & 1));
+    }
+    return {};
+}
 
+juce::String checkWav (juce::FileInputStream& in, bool rf64)
+{
+    int tag = 0, channels = 0, bits = 0, blockAlign = 0;
+    double rate = 0.0;
+    juce::int64 rf64DataSize = -1;
+
+    return walkChunks (in, false, [&] (const juce::String& name, juce::uint32 size, juce::int64 body, juce::int64 fileSize)
+                                      -> std::optional<juce::String> {
         if (name == "ds64")
         {
             in.readInt64(); // the whole file's size
@@ -85,36 +96,27 @@ juce::String checkWav (juce::FileInputStream& in, bool rf64)
         else if (name == "data")
         {
             if (tag == floatTag && bits == 64)
-                return "is a 64-bit float WAV, which is not read; convert it to 32-bit float, 24 or 16-bit";
+                return juce::String ("is a 64-bit float WAV, which is not read; convert it to 32-bit float, 24 or 16-bit");
             if (tag != 0 && tag != pcmTag && tag != floatTag)
                 return "is a WAV in a compressed format (format tag 0x" + juce::String::toHexString (tag).paddedLeft ('0', 4)
                      + "), which is not read; only PCM (8, 16, 24, 32-bit) and 32-bit float WAVs are";
             if (blockAlign <= 0 || channels <= 0)
-                return {}; // no usable format chunk: the reader says so
+                return juce::String(); // no usable format chunk: the reader says so
             const juce::int64 claimed = rf64 && size == sizeInDs64 && rf64DataSize >= 0 ? rf64DataSize : static_cast<juce::int64> (size);
             return mismatch ({ claimed / blockAlign, (fileSize - body) / blockAlign, rate });
         }
-        in.setPosition (body + size + (size & 1));
-    }
-    return {};
+        return std::nullopt;
+    });
 }
 
 juce::String checkAiff (juce::FileInputStream& in)
 {
-    const auto fileSize = in.getTotalLength();
-    in.setPosition (12);
     juce::int64 frames = -1;
     int frameBytes = 0;
     double rate = 0.0;
 
-    while (in.getPosition() + 8 <= fileSize)
-    {
-        char id[4];
-        in.read (id, 4);
-        const auto size = static_cast<juce::uint32> (in.readIntBigEndian());
-        const auto body = in.getPosition();
-        const juce::String name (id, 4);
-
+    return walkChunks (in, true, [&] (const juce::String& name, juce::uint32 size, juce::int64 body, juce::int64 fileSize)
+                                     -> std::optional<juce::String> {
         if (name == "COMM")
         {
             const int channels = in.readShortBigEndian();
@@ -128,15 +130,14 @@ juce::String checkAiff (juce::FileInputStream& in)
         else if (name == "SSND")
         {
             if (frames < 0 || frameBytes <= 0)
-                return {};
+                return juce::String();
             const auto offset = static_cast<juce::uint32> (in.readIntBigEndian());
             const auto start = body + 8 + offset;
             const auto held = juce::jmin (fileSize, body + static_cast<juce::int64> (size)) - start;
             return mismatch ({ frames, juce::jmax<juce::int64> (0, held) / frameBytes, rate });
         }
-        in.setPosition (body + size + (size & 1));
-    }
-    return {};
+        return std::nullopt;
+    });
 }
 
 // Decodes the whole file, counting samples and damaged frames, with the checksum checked.
