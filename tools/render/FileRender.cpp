@@ -4,6 +4,7 @@
 #include "InputCheck.h"
 #include "Int32Wav.h"
 #include "Measurements.h"
+#include "ProcessorSettings.h"
 #include "SampleConversion.h"
 #include "TemporaryOutput.h"
 #include "WatchedInput.h"
@@ -25,11 +26,6 @@ juce::AudioChannelSet channelSetFor (int channels)
     return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
 }
 
-float parameter (VornAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
 // The input's samples as they went into the processor, kept until the output samples made from
 // them come out `latency` samples later.
 class InputDelay
@@ -39,17 +35,26 @@ public:
 
     void push (const juce::AudioBuffer<double>& block, int count)
     {
-        for (int i = 0; i < count; ++i, ++pushed)
-            for (int ch = 0; ch < ring.getNumChannels(); ++ch)
-                ring.setSample (ch, slot (pushed), block.getSample (ch, i));
+        for (int ch = 0; ch < ring.getNumChannels(); ++ch)
+        {
+            const double* source = block.getReadPointer (ch);
+            double* slots = ring.getWritePointer (ch);
+            for (int i = 0; i < count; ++i)
+                slots[slot (pushed + i)] = source[i];
+        }
+        pushed += count;
     }
 
     // Input samples from `first` (counted from the file's start) into `target` at `at`.
     void copy (juce::int64 first, juce::AudioBuffer<double>& target, int at, int count) const
     {
-        for (int i = 0; i < count; ++i)
-            for (int ch = 0; ch < ring.getNumChannels(); ++ch)
-                target.setSample (ch, at + i, ring.getSample (ch, slot (first + i)));
+        for (int ch = 0; ch < ring.getNumChannels(); ++ch)
+        {
+            const double* slots = ring.getReadPointer (ch);
+            double* destination = target.getWritePointer (ch, at);
+            for (int i = 0; i < count; ++i)
+                destination[i] = slots[slot (first + i)];
+        }
     }
 
 private:
@@ -177,9 +182,9 @@ private:
         processor.setRateAndBufferSizeDetails (result.sampleRate, blockSize);
         processor.prepareToPlay (result.sampleRate, blockSize);
         result.latency = processor.getLatencySamples();
-        result.ceilingDb = parameter (processor, ParameterIds::ceiling);
-        result.delta = parameter (processor, ParameterIds::delta) > 0.5f;
-        result.bypass = parameter (processor, ParameterIds::bypass) > 0.5f;
+        result.ceilingDb = ProcessorSettings::parameterValue (processor, ParameterIds::ceiling);
+        result.delta = ProcessorSettings::parameterValue (processor, ParameterIds::delta) > 0.5f;
+        result.bypass = ProcessorSettings::parameterValue (processor, ParameterIds::bypass) > 0.5f;
     }
 
     // The input followed by `latency` samples of silence goes through; the first `latency` samples

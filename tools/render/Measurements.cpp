@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -16,7 +18,7 @@ LoudnessMeter::LoudnessMeter (int numChannels, double sampleRate)
       channels (numChannels)
 {
     if (state == nullptr)
-        throw std::bad_alloc();
+        throw std::runtime_error ("the loudness meter cannot measure at " + std::to_string (sampleRate) + " Hz");
 }
 
 LoudnessMeter::~LoudnessMeter()
