@@ -11,6 +11,8 @@ namespace
 {
 constexpr double switchFadeSeconds = 0.005;
 constexpr float silentGainDb = -100.0f;
+// How far over the ceiling the output must go to count as over it.
+constexpr double overCeilingMarginDb = 0.05;
 
 double gainFromDb (float db) noexcept
 {
@@ -23,10 +25,10 @@ float toDb (float magnitude) noexcept
                             : VornAudioProcessor::silenceDb;
 }
 
-void replaceNonFinite (double* samples, int n) noexcept
+void boundSamples (double* samples, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-        samples[i] = finiteOrZero (samples[i]);
+        samples[i] = boundedSample (samples[i]);
 }
 
 // Only ever raises the value, so a peak is never lost between two reads by the editor.
@@ -107,7 +109,7 @@ void VornAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& block)
         return;
 
     for (int ch = 0; ch < nc; ++ch)
-        replaceNonFinite (block.getWritePointer (ch), n);
+        boundSamples (block.getWritePointer (ch), n);
 
     const int p0 = dryWritePos;
     for (int ch = 0; ch < nc; ++ch)
@@ -122,10 +124,12 @@ void VornAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& block)
     const bool changePending = checkEngine();
 
     configureCurve (*engine);
+    // Taken before the curve runs: where its glide starts from in this block.
+    const auto ceilingGlide = engine->ceilingGlide();
     engine->process (juce::dsp::AudioBlock<double> (block));
 
-    const double ceilingDb = static_cast<double> (ceilingParam->load());
-    limiter.configure (ceilingDb);
+    limiter.configure (ceilingGlide);
+    const double ceilingBefore = limiter.getHighestCeilingGain();
     outputGain.setTargetValue (gainFromDb (gainParam->load()));
     const bool bypassOn = bypassParam->load() > 0.5f;
     const bool metering = editorOpen.load (std::memory_order_relaxed);
@@ -176,7 +180,7 @@ void VornAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& block)
     }
 
     if (metering)
-        publishMeters (blockInPeak, blockOutPeak, ceilingDb);
+        publishMeters (blockInPeak, blockOutPeak, juce::jmax (ceilingBefore, limiter.getHighestCeilingGain()));
 }
 
 int VornAudioProcessor::planSwitchFade (int n, bool changePending) noexcept
@@ -314,12 +318,12 @@ void VornAudioProcessor::feedMeters (const Channels& channels, int begin, int en
     }
 }
 
-void VornAudioProcessor::publishMeters (float inPeak, float outPeak, double ceilingDb) noexcept
+void VornAudioProcessor::publishMeters (float inPeak, float outPeak, double ceilingGain) noexcept
 {
     raiseTo (inputPeakDb, toDb (inPeak));
     raiseTo (outputPeakDb, toDb (outPeak));
 
-    const double overThreshold = std::pow (10.0, (ceilingDb + 0.05) / 20.0);
+    const double overThreshold = ceilingGain * std::pow (10.0, overCeilingMarginDb / 20.0);
     if (! deltaActive && static_cast<double> (outPeak) > overThreshold)
         overCeiling.store (true);
 }
@@ -331,6 +335,7 @@ void VornAudioProcessor::reset()
 
     engine->reset();
     configureCurve (*engine);
+    limiter.setCurveDelay (engine->curveDelay);
     limiter.reset();
     limiter.configure (static_cast<double> (ceilingParam->load()));
     clearMetering();

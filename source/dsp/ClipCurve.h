@@ -22,6 +22,15 @@ struct CurveSettings
     bool delta = false;      // output what the curve removes instead of the clipped signal
 };
 
+// A ceiling on its way to a new level: where it stands, where it is heading, and in how many
+// samples it gets there along a straight line in decibels (0 once it is there).
+struct CeilingGlide
+{
+    double currentDb = 0.0;
+    double targetDb = 0.0;
+    int remainingSamples = 0;
+};
+
 // The static curve of one mode at one softness, on levels normalised to the ceiling.
 // Build it with makeClipShape; the defaults only keep a bare instance well defined.
 struct ClipShape
@@ -72,6 +81,9 @@ public:
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
 
     void reset() noexcept;
+
+    // Where the ceiling's glide stands between two blocks, in the curve's own samples.
+    CeilingGlide ceilingGlide() const noexcept { return { ceilingDb, ceilingTargetDb, rampCountdown }; }
 
     int rampLength = 1;      // samples over which ceiling and softness glide to a new value
     int crossfadeLength = 1; // samples over which a mode change blends the old curve out

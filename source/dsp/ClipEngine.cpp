@@ -1,5 +1,8 @@
 #include "dsp/ClipEngine.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 // Half-band stage design: the first stage carries the audio band edge, so it gets the
@@ -10,6 +13,35 @@ constexpr double laterStageWidthUp = 0.10;
 constexpr double laterStageWidthDown = 0.12;
 constexpr double stopbandDb = -110.0;
 constexpr int numChannels = 2;
+// Long enough for the up-sampling path's impulse response to have died away, IIR stages included.
+constexpr int delayProbeLength = 256;
+
+// The up-sampling path's delay in host samples at low frequencies, where a ceiling's glide lives:
+// the centre of mass of its impulse response. Leaves the oversampler reset.
+double upsamplingDelay (juce::dsp::Oversampling<double>& oversampler, int maximumBlock)
+{
+    const auto factor = static_cast<double> (oversampler.getOversamplingFactor());
+    const int chunk = std::min (maximumBlock, delayProbeLength);
+    juce::AudioBuffer<double> probe (numChannels, chunk);
+    double moment = 0.0, sum = 0.0;
+    for (int start = 0; start < delayProbeLength; start += chunk)
+    {
+        probe.clear();
+        if (start == 0)
+            probe.setSample (0, 0, 1.0);
+        juce::dsp::AudioBlock<double> block (probe);
+        const auto up = oversampler.processSamplesUp (block);
+        for (size_t i = 0; i < up.getNumSamples(); ++i)
+        {
+            const double value = up.getSample (0, static_cast<int> (i));
+            moment += (static_cast<double> (start) * factor + static_cast<double> (i)) * value;
+            sum += value;
+        }
+        oversampler.processSamplesDown (block);
+    }
+    oversampler.reset();
+    return moment / sum / factor;
+}
 } // namespace
 
 void ClipEngine::reset() noexcept
@@ -17,6 +49,16 @@ void ClipEngine::reset() noexcept
     if (oversampler != nullptr)
         oversampler->reset();
     curve.reset();
+}
+
+CeilingGlide ClipEngine::ceilingGlide() const noexcept
+{
+    auto glide = curve.ceilingGlide();
+    // The curve runs 2^qualityIndex samples per host sample; a glide ends within the host sample
+    // that holds its last step.
+    const int factor = 1 << qualityIndex;
+    glide.remainingSamples = (glide.remainingSamples + factor - 1) / factor;
+    return glide;
 }
 
 void ClipEngine::process (juce::dsp::AudioBlock<double> block) noexcept
@@ -65,6 +107,7 @@ std::unique_ptr<ClipEngine> buildEngine (int qualityIndex, bool minimumPhase, in
         engine->oversampler->setUsingIntegerLatency (true);
         engine->oversampler->initProcessing (static_cast<size_t> (maximumBlock));
         engine->latency = static_cast<int> (engine->oversampler->getLatencyInSamples());
+        engine->curveDelay = static_cast<int> (std::lround (engine->latency - upsamplingDelay (*engine->oversampler, maximumBlock)));
     }
 
     engine->curve.setRate (sampleRate * static_cast<double> (1 << qualityIndex));

@@ -14,6 +14,7 @@ struct ClipEngine
     int qualityIndex = 0;      // oversampling factor 2^qualityIndex
     bool minimumPhase = false; // polyphase IIR stages instead of linear-phase FIR stages
     int latency = 0;           // the oversampler's latency in host samples
+    int curveDelay = 0;        // host samples from the curve to the engine's output: its down-sampling part
     int generation = 0;        // the processor's prepare generation this engine was built for
     std::unique_ptr<juce::dsp::Oversampling<double>> oversampler; // null at x1
     ClipCurve curve;
@@ -24,6 +25,9 @@ struct ClipEngine
     }
 
     void reset() noexcept;
+
+    // The curve's ceiling glide between two blocks, counted in host samples.
+    CeilingGlide ceilingGlide() const noexcept;
 
     // Runs the curve over the block at the oversampled rate, in place.
     void process (juce::dsp::AudioBlock<double> block) noexcept;

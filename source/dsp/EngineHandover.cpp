@@ -137,6 +137,7 @@ void VornAudioProcessor::performSwitch() noexcept
     }
 
     deltaActive = deltaParam->load() > 0.5f;
+    limiter.setCurveDelay (engine->curveDelay);
     limiter.reset();
     limiter.configure (static_cast<double> (ceilingParam->load()));
     latencySamples.store (totalLatency());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -8,4 +9,15 @@
 inline double finiteOrZero (double x) noexcept
 {
     return std::abs (x) <= std::numeric_limits<double>::max() ? x : 0.0;
+}
+
+// +120 dBFS: far above any real level, and far below where the curves' arithmetic and the
+// filters' state would overflow.
+inline constexpr double largestInputSample = 1.0e6;
+
+// A sample as the audio path takes it from the host: 0 when infinite or NaN, and no further from
+// 0 than largestInputSample, so that every finite input gives finite output.
+inline double boundedSample (double x) noexcept
+{
+    return std::clamp (finiteOrZero (x), -largestInputSample, largestInputSample);
 }

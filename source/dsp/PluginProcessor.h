@@ -114,7 +114,8 @@ private:
     void configureCurve (ClipEngine& target) noexcept;
     void clearMetering() noexcept;
     void feedMeters (const Channels& channels, int begin, int end) noexcept;
-    void publishMeters (float inPeak, float outPeak, double ceilingDb) noexcept;
+    // ceilingGain: the highest ceiling the block's output may have been limited to.
+    void publishMeters (float inPeak, float outPeak, double ceilingGain) noexcept;
     void applyPendingRestoreReset();
 
     std::atomic<float>* ceilingParam = nullptr;

@@ -47,6 +47,11 @@ void TruePeakLimiter::prepare (double sampleRate)
     for (auto& detector : detectors)
         detector.design (sampleRate);
 
+    // The glide's history must reach back past every sample still in the delay line, and past what
+    // the meters' detectors behind the limiter are still reporting.
+    ceiling.prepare (maxCurveDelay + 2 * detectorDelay + lookahead);
+    setCurveDelay (0);
+
     const double releaseCoefficient = 1.0 - std::exp (-1.0 / (releaseSeconds * sampleRate));
     smoother.prepare (lookahead, releaseCoefficient);
 
@@ -65,6 +70,8 @@ void TruePeakLimiter::reset() noexcept
     for (auto& detector : detectors)
         detector.clearState();
 
+    ceiling.reset();
+    ceilingGain = 0.0; // none applied yet: the first sample takes the ceiling it is given
     smoother.reset();
     quietSamples = 0;
     cleanSamples = 0;
@@ -74,7 +81,23 @@ void TruePeakLimiter::reset() noexcept
 
 void TruePeakLimiter::configure (double ceilingDb) noexcept
 {
-    ceilingGain = std::pow (10.0, ceilingDb / 20.0);
+    configure (CeilingGlide { ceilingDb, ceilingDb, 0 });
+}
+
+void TruePeakLimiter::configure (const CeilingGlide& glide) noexcept
+{
+    ceiling.follow (glide);
+}
+
+void TruePeakLimiter::setCurveDelay (int samples) noexcept
+{
+    // A request is made for the point the detectors report, which is their delay older still.
+    ceiling.setDelay (std::clamp (samples, 0, maxCurveDelay) + detectorDelay);
+}
+
+void TruePeakLimiter::applyCeiling (double gain) noexcept
+{
+    ceilingGain = gain;
     quietLevel = quietShare * ceilingGain;
     for (auto& detector : detectors)
         detector.gate = static_cast<float> (detectorGateShare * ceilingGain);
@@ -99,6 +122,9 @@ void TruePeakLimiter::process (double* left, double* right, int numSamples, bool
 
 double TruePeakLimiter::nextGain (double left, double right, bool delta) noexcept
 {
+    if (const double gain = ceiling.next(); gain != ceilingGain)
+        applyCeiling (gain);
+
     const double level = std::max (std::abs (left), std::abs (right));
     quietSamples = level > quietLevel ? 0 : std::min (quietSamples + 1, runLimit);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DelayedCeiling.h"
 #include "dsp/LookaheadGainSmoother.h"
 #include "dsp/TruePeakDetector.h"
 
@@ -17,8 +18,25 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // Takes the ceiling in dBFS; cheap enough to call every block.
+    // Takes the ceiling in dBFS; cheap enough to call every block. Right after a reset the
+    // ceiling holds at once; a later change reaches the samples the detectors judge next.
     void configure (double ceilingDb) noexcept;
+
+    // Takes the curve's ceiling glide at the start of a block, so that the ceiling moves with the
+    // curve's as the curve's output arrives here: lowering it then never pulls the output below
+    // what the curve lets through.
+    void configure (const CeilingGlide& glide) noexcept;
+
+    // How many samples the curve's output takes to reach the limiter (its engine's down-sampling
+    // delay); clamped to maxCurveDelay. Set it before reset().
+    void setCurveDelay (int samples) noexcept;
+
+    // Far beyond any oversampler's down-sampling path, which takes about 50 samples at most.
+    static constexpr int maxCurveDelay = 256;
+
+    // At least the ceiling that any sample now in the limiter, or having left it within the
+    // detectors' delay, was limited to: what its output may reach during a glide.
+    double getHighestCeilingGain() const noexcept { return ceiling.highest(); }
 
     // One sample pair in, the delayed and limited pair out. Under delta the delayed input comes
     // out untouched whatever its level.
@@ -39,6 +57,7 @@ private:
     static constexpr int gainChunk = 64;
 
     double nextGain (double left, double right, bool delta) noexcept;
+    void applyCeiling (double gain) noexcept;
     double activeGain (double left, double right) noexcept;
     void idle (double left, double right) noexcept;
     void setSmootherToUnity() noexcept;
@@ -55,6 +74,7 @@ private:
     int cleanSamples = 0;
     bool historyStale = false;
     bool smootherAtUnity = true;
+    DelayedCeiling ceiling;
     std::array<TruePeakDetector, 2> detectors;
     LookaheadGainSmoother smoother;
     // Rings long enough to take a whole chunk ahead of the oldest sample still to come out.

@@ -193,6 +193,7 @@ TEST (ProcessorMetering, MetersReadTheInputAndTheLimitedOutputBeforeTheGain)
     auto processor = openEditorAtX1();
     setParameter (*processor, ParameterIds::ceiling, -6.0f);
     setParameter (*processor, ParameterIds::gain, 6.0f);
+    processor->reset(); // the ceiling from the start, rather than a glide from 0 dB
     takeMeters (*processor);
     run (*processor, bothSides (sine (static_cast<int> (0.2 * rate), 997.0, rate, 1.0)), blockSize);
 
@@ -213,22 +214,21 @@ TEST (ProcessorMetering, SilenceReadsMinusOneHundredOnBothMeters)
     }
 }
 
-TEST (ProcessorMetering, OverCeilingFlagRisesOnlyWhenTheLimitedOutputGoesOver)
+TEST (ProcessorMetering, OverCeilingFlagStaysDownWhileTheOutputGlidesToALowerCeiling)
 {
-    // The limiter takes a new ceiling at once but cannot reach back into the audio it already
-    // holds: lowering the ceiling under loud material sends that audio out over the new one.
+    // Lowering the ceiling under loud material sends the audio out over the new ceiling while it
+    // glides down with the curve: that is the ceiling moving, not the output going over it.
     // Under DELTA the output is what was cut and is never flagged.
     struct Case
     {
         const char* name;
         bool delta;
         bool lowerCeiling;
-        bool flagged;
     };
     const Case cases[] = {
-        { "limited", false, false, false },
-        { "ceiling lowered", false, true, true },
-        { "ceiling lowered under DELTA", true, true, false },
+        { "limited", false, false },
+        { "ceiling lowered", false, true },
+        { "ceiling lowered under DELTA", true, true },
     };
     const int length = static_cast<int> (0.2 * rate);
     const auto loud = bothSides (sine (length, 997.0, rate, 4.0));
@@ -246,10 +246,10 @@ TEST (ProcessorMetering, OverCeilingFlagRisesOnlyWhenTheLimitedOutputGoesOver)
             setParameter (*processor, ParameterIds::ceiling, -6.0f);
         takeMeters (*processor);
         run (*processor, loud, blockSize);
-        EXPECT_EQ (processor->overCeiling.load(), c.flagged) << c.name;
+        EXPECT_FALSE (processor->overCeiling.load()) << c.name;
         if (c.lowerCeiling)
         {
-            EXPECT_GT (takeMeters (*processor).second, -6.0f + 0.05f) << c.name << ": the output meter saw the over";
+            EXPECT_GT (takeMeters (*processor).second, -6.0f + 0.05f) << c.name << ": the output meter saw the glide";
         }
     }
 }

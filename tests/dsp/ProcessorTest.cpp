@@ -101,6 +101,74 @@ TEST (Processor, NonFiniteSamplesComeOutAsSilence)
             ASSERT_EQ (s, 0.0);
 }
 
+TEST (Processor, HugeFiniteSamplesLeaveTheOutputFiniteAndTheEngineRecoversAtEveryQuality)
+{
+    // A double-precision host can send finite samples far beyond any real level, up to the top
+    // of the double range. Every engine must keep the output finite through a burst of them, and
+    // after 50 ms of silence play on exactly as if there had been none, with nothing to reset
+    // it. The recovery is compared under DELTA, which is the engine's output unlimited: the
+    // limiter's own 50 ms release after so loud a burst is no fault. Every mode at x1 and x2,
+    // where HARD has a path of its own; above, one mode per quality in turn, which keeps the long
+    // runs at the highest qualities few.
+    const double top = std::numeric_limits<double>::max();
+    const double burst[] = { 1e154, -1e155, 1e200, -1e300, top, -top, 0.9 * top, -top };
+    const int burstStart = 1200, burstLength = 64, silenceLength = 2400, toneLength = 3600, compared = 2400;
+    const int length = burstStart + burstLength + silenceLength + toneLength;
+
+    std::vector<std::vector<double>> quiet (2, std::vector<double> (static_cast<size_t> (length), 0.0));
+    const auto tone = sine (length, 997.0, rate, 0.5);
+    for (auto& channel : quiet)
+    {
+        std::copy (tone.begin(), tone.begin() + burstStart, channel.begin());
+        std::copy (tone.end() - toneLength, tone.end(), channel.end() - toneLength);
+    }
+    auto loud = quiet;
+    for (int i = 0; i < burstLength; ++i)
+    {
+        loud[0][static_cast<size_t> (burstStart + i)] = burst[static_cast<size_t> (i) % std::size (burst)];
+        loud[1][static_cast<size_t> (burstStart + i)] = -burst[static_cast<size_t> (i + 3) % std::size (burst)];
+    }
+    const auto expectFinite = [] (const std::vector<std::vector<double>>& output, const char* what)
+    {
+        for (const auto& channel : output)
+            EXPECT_EQ (std::count_if (channel.begin(), channel.end(), [] (double s) { return ! std::isfinite (s); }), 0) << what;
+    };
+
+    for (int quality = 0; quality <= maxQualityIndex; ++quality)
+        for (const bool minimumPhase : { false, true })
+        {
+            if (quality == 0 && minimumPhase)
+                continue; // x1 has no filters
+            const int firstMode = quality < 2 ? hardMode : quality % (hybridMode + 1);
+            const int lastMode = quality < 2 ? hybridMode : firstMode;
+            for (int mode = firstMode; mode <= lastMode; ++mode)
+            {
+                SCOPED_TRACE (::testing::Message() << "x" << (1 << quality) << (minimumPhase ? " minimum" : " linear") << ", mode " << mode);
+                const auto play = [&] (const std::vector<std::vector<double>>& input, bool delta)
+                {
+                    VornAudioProcessor processor;
+                    setParameter (processor, ParameterIds::quality, static_cast<float> (quality));
+                    setParameter (processor, ParameterIds::phase, minimumPhase ? 1.0f : 0.0f);
+                    setParameter (processor, ParameterIds::mode, static_cast<float> (mode));
+                    setParameter (processor, ParameterIds::delta, delta ? 1.0f : 0.0f);
+                    processor.prepareToPlay (rate, blockSize);
+                    return run (processor, input, blockSize);
+                };
+                expectFinite (play (loud, false), "limited");
+                const auto afterBurst = play (loud, true);
+                const auto withoutBurst = play (quiet, true);
+                expectFinite (afterBurst, "DELTA");
+                for (size_t ch = 0; ch < 2; ++ch)
+                {
+                    double gap = 0.0;
+                    for (int i = length - compared; i < length; ++i)
+                        gap = std::max (gap, std::abs (afterBurst[ch][static_cast<size_t> (i)] - withoutBurst[ch][static_cast<size_t> (i)]));
+                    EXPECT_LT (gap, 1e-9) << "channel " << ch << ": what the burst left in the engine";
+                }
+            }
+        }
+}
+
 TEST (Processor, LargerHostBlocksMatchPreparedSizeBlocks)
 {
     const std::vector<std::vector<double>> input { noise (20000, 1.5, 1), noise (20000, 1.5, 2) };
@@ -152,7 +220,10 @@ TEST (Processor, MonoBusMatchesStereoWithTheSameSignalOnBothSides)
     auto mono = preparedAtX1 (1);
     auto stereo = preparedAtX1 (2);
     for (auto* processor : { mono.get(), stereo.get() })
+    {
         setParameter (*processor, ParameterIds::ceiling, -6.0f);
+        processor->reset(); // the ceiling from the start, rather than a glide from 0 dB
+    }
     const auto signal = sine (9600, 997.0, rate, 0.9);
     const auto monoOutput = run (*mono, { signal }, blockSize);
     const auto stereoOutput = run (*stereo, { signal, signal }, blockSize);
@@ -184,6 +255,8 @@ TEST (Processor, ProcessBlockDoesNotAllocate)
     {
         if (block == 50)
             setParameter (*processor, ParameterIds::mode, 2.0f);
+        if (block == 100)
+            setParameter (*processor, ParameterIds::ceiling, -9.0f); // the curve and the limiter glide
         ScopedAllocationCounter counter;
         processor->processBlock (floats, midi);
         processor->processBlock (doubles, midi);

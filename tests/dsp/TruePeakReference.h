@@ -48,18 +48,23 @@ inline const std::vector<std::vector<double>>& kernel()
     return table;
 }
 
-// The largest magnitude of the band-limited signal through these samples.
-inline double truePeak (const std::vector<double>& samples)
+// The samples with 2 * halfWidth zeros on each side: silence before and after.
+inline std::vector<double> padded (const std::vector<double>& samples)
 {
-    std::vector<double> padded (samples.size() + 4 * halfWidth, 0.0);
-    std::copy (samples.begin(), samples.end(), padded.begin() + 2 * halfWidth);
+    std::vector<double> result (samples.size() + 4 * halfWidth, 0.0);
+    std::copy (samples.begin(), samples.end(), result.begin() + 2 * halfWidth);
+    return result;
+}
 
+// The largest magnitude at the points from padded sample begin up to end (excluded).
+inline double paddedPeak (const std::vector<double>& signal, size_t begin, size_t end)
+{
     const auto& weights = kernel();
     double peak = 0.0;
-    for (size_t n = halfWidth - 1; n + halfWidth < padded.size(); ++n)
+    for (size_t n = std::max<size_t> (begin, halfWidth - 1); n < end && n + halfWidth < signal.size(); ++n)
     {
-        const double* window = padded.data() + n - (halfWidth - 1);
-        peak = std::max (peak, std::abs (padded[n]));
+        const double* window = signal.data() + n - (halfWidth - 1);
+        peak = std::max (peak, std::abs (signal[n]));
         for (size_t phase = 1; phase < pointsPerSample; ++phase)
         {
             const double* taps = weights[phase].data();
@@ -71,6 +76,21 @@ inline double truePeak (const std::vector<double>& samples)
         }
     }
     return peak;
+}
+
+// The largest magnitude of the band-limited signal through these samples, the ringing before
+// the first and after the last included.
+inline double truePeak (const std::vector<double>& samples)
+{
+    const auto signal = padded (samples);
+    return paddedPeak (signal, 0, signal.size());
+}
+
+// The same between sample first and sample last (the points just after it included), every
+// other sample still read as context.
+inline double truePeak (const std::vector<double>& samples, size_t first, size_t last)
+{
+    return paddedPeak (padded (samples), first + 2 * halfWidth, last + 2 * halfWidth + 1);
 }
 
 inline double toDb (double gain)
