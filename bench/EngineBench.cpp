@@ -1,8 +1,10 @@
 // What the whole processBlock costs at every quality, phase, mode and block size, against the floor
-// under it: a bare round trip through the same oversampling stages, up and straight back down, with
-// no curve. The two are timed in turn within every iteration on the same material, so that a busy
-// machine slows both alike and their ratio holds. x1 has no oversampler and so no floor; it is
-// also timed with the editor open (meters and history fed).
+// under it: a bare round trip through the engine's oversampling stages, up and straight back down,
+// with no curve; and that floor against juce::dsp::Oversampling<double> built with the same stages,
+// which the engine's stages replace. All three are timed in turn within every iteration on the same
+// material, so that a busy machine slows them alike and their ratios hold. x1 has no oversampler and
+// so no floor; it is also timed with the editor open (meters and history fed). Last, digital silence
+// at x4 and x256 against x1 on the same silence.
 
 #include "BenchTables.h"
 #include "CpuClock.h"
@@ -15,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,18 @@ double secondsOf (Work&& work)
     return threadSeconds() - start;
 }
 
+std::unique_ptr<juce::dsp::Oversampling<double>> juceStages (int qualityIndex, bool minimumPhase, int blockSize)
+{
+    if (qualityIndex == 0)
+        return nullptr;
+    auto stages = std::make_unique<juce::dsp::Oversampling<double>> (static_cast<size_t> (channels));
+    stages->clearOversamplingStages();
+    addHalfBandStages (*stages, qualityIndex, minimumPhase);
+    stages->setUsingIntegerLatency (true);
+    stages->initProcessing (static_cast<size_t> (blockSize));
+    return stages;
+}
+
 double median (std::vector<double> values)
 {
     std::sort (values.begin(), values.end());
@@ -102,6 +117,7 @@ void processBlockAgainstFloor (benchmark::State& state, Setting setting)
     // The processor's own way of building its stages, so that the floor is exactly those stages.
     const auto floorEngine = buildEngine (setting.qualityIndex, setting.minimumPhase, setting.blockSize, rate);
     auto* oversampler = floorEngine->oversampler.get();
+    const auto juceOversampler = juceStages (setting.qualityIndex, setting.minimumPhase, setting.blockSize);
 
     const int stretchFrames = std::max (setting.blockSize, x1StretchFrames >> setting.qualityIndex);
     juce::AudioBuffer<float> hostStretch (channels, stretchFrames);
@@ -117,25 +133,28 @@ void processBlockAgainstFloor (benchmark::State& state, Setting setting)
         }
         benchmark::DoNotOptimize (hostStretch.getReadPointer (0));
     };
-    const auto runFloor = [&]
+    const auto roundTrip = [&] (auto& stages)
     {
         juce::dsp::AudioBlock<double> stretch (floorStretch);
         for (int offset = 0; offset < stretchFrames; offset += setting.blockSize)
         {
             auto block = stretch.getSubBlock (static_cast<size_t> (offset), static_cast<size_t> (setting.blockSize));
-            oversampler->processSamplesUp (block);
-            oversampler->processSamplesDown (block);
+            stages.processSamplesUp (block);
+            stages.processSamplesDown (block);
         }
         benchmark::DoNotOptimize (floorStretch.getReadPointer (0));
     };
+    const auto runFloor = [&] { roundTrip (*oversampler); };
+    const auto runJuceFloor = [&] { roundTrip (*juceOversampler); };
 
-    std::vector<double> wholeSeconds, floorSeconds, ratios;
+    std::vector<double> wholeSeconds, floorSeconds, juceFloorSeconds, ratios;
     const auto planned = static_cast<size_t> (state.max_iterations);
     wholeSeconds.reserve (planned);
     floorSeconds.reserve (planned);
+    juceFloorSeconds.reserve (planned);
     ratios.reserve (planned);
     int position = 0;
-    bool floorFirst = false;
+    int turn = 0;
 
     for (auto _ : state)
     {
@@ -146,22 +165,19 @@ void processBlockAgainstFloor (benchmark::State& state, Setting setting)
         }
         else
         {
-            // Taking turns at going first, so that neither always finds the caches as the other left them.
-            double whole = 0.0, floor = 0.0;
-            if (floorFirst)
+            // Taking turns at going first, so that none always finds the caches as another left them.
+            double seconds[3] = {};
+            const std::function<void()> runs[3] = { runWhole, runFloor, runJuceFloor };
+            for (int k = 0; k < 3; ++k)
             {
-                floor = secondsOf (runFloor);
-                whole = secondsOf (runWhole);
+                const int which = (turn + k) % 3;
+                seconds[which] = secondsOf (runs[which]);
             }
-            else
-            {
-                whole = secondsOf (runWhole);
-                floor = secondsOf (runFloor);
-            }
-            floorFirst = ! floorFirst;
-            wholeSeconds.push_back (whole);
-            floorSeconds.push_back (floor);
-            ratios.push_back (whole / floor);
+            turn = (turn + 1) % 3;
+            wholeSeconds.push_back (seconds[0]);
+            floorSeconds.push_back (seconds[1]);
+            juceFloorSeconds.push_back (seconds[2]);
+            ratios.push_back (seconds[1] / seconds[2]);
         }
 
         // The interface would drain the history on its timer; here it is simply emptied.
@@ -174,8 +190,70 @@ void processBlockAgainstFloor (benchmark::State& state, Setting setting)
     if (oversampler != nullptr)
     {
         state.counters["floor ns/frame"] = 1e9 * median (floorSeconds) / stretchFrames;
-        state.counters["ratio"] = median (ratios);
+        state.counters["JUCE floor ns/frame"] = 1e9 * median (juceFloorSeconds) / stretchFrames;
+        state.counters["floor/JUCE"] = median (ratios);
     }
+}
+
+// Silence, after the processors have had time to empty their filters, at a quality against x1:
+// the two are timed in turn in every iteration, as above.
+void silenceAgainstX1 (benchmark::State& state, Setting setting)
+{
+    initialiseJuce();
+    VornAudioProcessor processors[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        setParameter (processors[k], ParameterIds::quality, k == 0 ? 0.0f : static_cast<float> (setting.qualityIndex));
+        setParameter (processors[k], ParameterIds::phase, setting.minimumPhase ? 1.0f : 0.0f);
+        setParameter (processors[k], ParameterIds::mode, static_cast<float> (setting.mode));
+        setParameter (processors[k], ParameterIds::ceiling, ceilingDb);
+        processors[k].prepareToPlay (rate, setting.blockSize);
+    }
+
+    // Silence in gives silence out, so the buffer stays silent from one block to the next.
+    const int stretchFrames = std::max (setting.blockSize, x1StretchFrames);
+    juce::AudioBuffer<float> silence (channels, stretchFrames);
+    silence.clear();
+    juce::MidiBuffer midi;
+    const auto run = [&] (VornAudioProcessor& processor)
+    {
+        return secondsOf ([&]
+                          {
+                              for (int offset = 0; offset < stretchFrames; offset += setting.blockSize)
+                              {
+                                  juce::AudioBuffer<float> block (silence.getArrayOfWritePointers(), channels, offset, setting.blockSize);
+                                  processor.processBlock (block, midi);
+                              }
+                              benchmark::DoNotOptimize (silence.getReadPointer (0));
+                          });
+    };
+    for (auto& processor : processors)
+        run (processor); // long enough for every filter to empty
+
+    std::vector<double> x1Seconds, seconds, ratios;
+    bool x1First = false;
+    for (auto _ : state)
+    {
+        double x1 = 0.0, at = 0.0;
+        if (x1First)
+        {
+            x1 = run (processors[0]);
+            at = run (processors[1]);
+        }
+        else
+        {
+            at = run (processors[1]);
+            x1 = run (processors[0]);
+        }
+        x1First = ! x1First;
+        x1Seconds.push_back (x1);
+        seconds.push_back (at);
+        ratios.push_back (at / x1);
+    }
+
+    state.counters["ns/frame"] = 1e9 * median (seconds) / stretchFrames;
+    state.counters["x1 ns/frame"] = 1e9 * median (x1Seconds) / stretchFrames;
+    state.counters["ratio to x1"] = median (ratios);
 }
 
 void add (const std::string& name, Setting setting)
@@ -185,8 +263,9 @@ void add (const std::string& name, Setting setting)
 
 const bool registered = []
 {
-    addTableLayout ({ "processBlock", { "quality", "phase", "mode", "block" }, { "ns/frame", "RTF", "floor ns/frame", "ratio" } });
+    addTableLayout ({ "processBlock", { "quality", "phase", "mode", "block" }, { "ns/frame", "RTF", "floor ns/frame", "JUCE floor ns/frame", "floor/JUCE" } });
     addTableLayout ({ "processBlockEditorOpen", { "quality", "mode", "block" }, { "ns/frame", "RTF" } });
+    addTableLayout ({ "silence", { "quality", "phase", "block" }, { "ns/frame", "x1 ns/frame", "ratio to x1" } });
 
     for (int blockSize : blockSizes)
     {
@@ -202,6 +281,10 @@ const bool registered = []
                     add ("processBlock/x" + std::to_string (1 << q) + (minimumPhase ? "/minimum/" : "/linear/") + modeNames[mode] + block,
                          { q, minimumPhase, mode, blockSize, false });
     }
+    for (int q : { 2, maxQualityIndex })
+        for (bool minimumPhase : { false, true })
+            benchmark::RegisterBenchmark (("silence/x" + std::to_string (1 << q) + (minimumPhase ? "/minimum" : "/linear") + "/512").c_str(),
+                                          silenceAgainstX1, Setting { q, minimumPhase, hardMode, 512, false });
     return true;
 }();
 } // namespace

@@ -1,8 +1,10 @@
-// Our LV2 at x1 against x42's digital peak limiter with true peak on (Debian's x42-plugins), both
-// hosted alike by lilv on the same loud material at the same ceiling. The contenders take turns
-// over several rounds, each round starting with a different one, and the median of each is
-// printed with its ratio to x42's, so that a busy machine slows all of them alike. Each one's
-// latency and output sample peak show that it does its work on that material.
+// Our LV2 at x1 and at x4 in both phases, every mode, against peers from Debian: x42's digital peak
+// limiter with true peak on (x42-plugins) and LSP's stereo limiter with full x4 and x8
+// oversampling (lsp-plugins-lv2), all hosted alike by lilv on the same loud material at the same
+// ceiling. The contenders take turns over several rounds, each round starting with a different
+// one, and the median of each is printed with its ratio to LSP's limiter at x4, so that a busy
+// machine slows all of them alike. Each one's latency and output sample peak show that it does its
+// work on that material.
 // Usage: VornLv2Timing <our .lv2 bundle folder>
 
 #include "CpuClock.h"
@@ -22,13 +24,38 @@
 namespace
 {
 constexpr const char* x42Uri = "http://gareus.org/oss/lv2/dpl#stereo";
+constexpr const char* lspLimiterUri = "http://lsp-plug.in/plugins/lv2/limiter_stereo";
 constexpr double rate = 48000.0;
 constexpr float ceilingDb = -1.0f; // our ceiling and x42's threshold
 constexpr int framesPerPass = 480000; // ten seconds
 constexpr int rounds = 9;
 constexpr int blockSizes[] = { 512, 64 };
-constexpr int ourQualityIndex = 0; // x1: no oversampling, the setting a user would weigh against a limiter
 constexpr const char* modeNames[] = { "HARD", "CLASSIC", "PRO", "HYBRID" }; // in "modo" order
+
+struct Peer
+{
+    const char* name;
+    const char* uri;
+    std::vector<std::pair<const char*, float>> controls; // by port symbol
+};
+
+// The first LSP row is the one every ratio is taken against. Its "ovs" values: 16 is "Full x4(3L)",
+// 20 "Full x8(3L)"; "th" is a gain.
+const float thresholdGain = std::pow (10.0f, ceilingDb / 20.0f);
+const Peer peers[] = {
+    { "LSP limiter, full x4", lspLimiterUri, { { "th", thresholdGain }, { "ovs", 16.0f } } },
+    { "LSP limiter, full x8", lspLimiterUri, { { "th", thresholdGain }, { "ovs", 20.0f } } },
+    { "x42-dpl, true peak", x42Uri, { { "threshold", ceilingDb }, { "truepeak", 1.0f } } },
+};
+
+// Our settings: x1, which a user would weigh against a plain limiter, and x4 in both phases, the
+// default quality, against limiters that oversample as much.
+struct OurSetting
+{
+    int qualityIndex;
+    bool minimumPhase;
+};
+constexpr OurSetting ourSettings[] = { { 0, false }, { 2, false }, { 2, true } };
 
 struct Contender
 {
@@ -100,34 +127,63 @@ double median (std::vector<double> values)
     return values[values.size() / 2];
 }
 
+std::string describe (OurSetting setting, int mode)
+{
+    const auto phase = setting.qualityIndex == 0 ? "" : setting.minimumPhase ? " minimum" : " linear";
+    return "Vorn x" + std::to_string (1 << setting.qualityIndex) + phase + " " + modeNames[mode];
+}
+
+float defaultOf (const LilvHostedPlugin& plugin, const std::string& parameterUri)
+{
+    for (const auto& parameter : plugin.parameters())
+        if (parameter.uri == parameterUri)
+            return parameter.defaultValue;
+    return -1.0f;
+}
+
+// The plug-in starts in its default quality and phase: asking for them changes nothing to wait for.
+bool isDefault (const LilvHostedPlugin& plugin, OurSetting setting)
+{
+    return defaultOf (plugin, VORN_LV2_URI ":calidad") == static_cast<float> (setting.qualityIndex)
+        && (defaultOf (plugin, VORN_LV2_URI ":fase") > 0.5f) == setting.minimumPhase;
+}
+
 bool addContenders (std::vector<Contender>& contenders, const std::string& bundle, int blockSize)
 {
-    auto x42 = std::make_unique<LilvHostedPlugin> ("", x42Uri, rate, blockSize);
-    if (! x42->ok() || ! x42->setControl ("threshold", ceilingDb) || ! x42->setControl ("truepeak", 1.0f))
+    for (const auto& peer : peers)
     {
-        std::fprintf (stderr, "x42's limiter cannot be set up: %s\n", x42->ok() ? "a control port is missing" : x42->error().c_str());
-        return false;
+        auto plugin = std::make_unique<LilvHostedPlugin> ("", peer.uri, rate, blockSize);
+        bool controlsSet = plugin->ok();
+        for (const auto& [symbol, value] : peer.controls)
+            controlsSet = controlsSet && plugin->setControl (symbol, value);
+        if (! controlsSet)
+        {
+            std::fprintf (stderr, "%s cannot be set up: %s\n", peer.name, plugin->ok() ? "a control port is missing" : plugin->error().c_str());
+            return false;
+        }
+        contenders.push_back ({ peer.name, std::move (plugin), {} });
     }
-    contenders.push_back ({ "x42-dpl, true peak", std::move (x42), {} });
 
-    for (int mode = 0; mode < static_cast<int> (std::size (modeNames)); ++mode)
-    {
-        auto ours = std::make_unique<LilvHostedPlugin> (bundle, VORN_LV2_URI, rate, blockSize);
-        if (! ours->ok())
+    for (const auto setting : ourSettings)
+        for (int mode = 0; mode < static_cast<int> (std::size (modeNames)); ++mode)
         {
-            std::fprintf (stderr, "%s\n", ours->error().c_str());
-            return false;
+            auto ours = std::make_unique<LilvHostedPlugin> (bundle, VORN_LV2_URI, rate, blockSize);
+            if (! ours->ok())
+            {
+                std::fprintf (stderr, "%s\n", ours->error().c_str());
+                return false;
+            }
+            ours->setParameter (VORN_LV2_URI ":modo", static_cast<float> (mode));
+            ours->setParameter (VORN_LV2_URI ":techo", ceilingDb);
+            ours->setParameter (VORN_LV2_URI ":calidad", static_cast<float> (setting.qualityIndex));
+            ours->setParameter (VORN_LV2_URI ":fase", setting.minimumPhase ? 1.0f : 0.0f);
+            if (! isDefault (*ours, setting) && ! settleQuality (*ours, blockSize))
+            {
+                std::fprintf (stderr, "the plug-in never switched to %s\n", describe (setting, mode).c_str());
+                return false;
+            }
+            contenders.push_back ({ describe (setting, mode), std::move (ours), {} });
         }
-        ours->setParameter (VORN_LV2_URI ":modo", static_cast<float> (mode));
-        ours->setParameter (VORN_LV2_URI ":techo", ceilingDb);
-        ours->setParameter (VORN_LV2_URI ":calidad", static_cast<float> (ourQualityIndex));
-        if (! settleQuality (*ours, blockSize))
-        {
-            std::fprintf (stderr, "the plug-in never switched to x%d\n", 1 << ourQualityIndex);
-            return false;
-        }
-        contenders.push_back ({ std::string ("Vorn x") + std::to_string (1 << ourQualityIndex) + " " + modeNames[mode], std::move (ours), {} });
-    }
     return true;
 }
 } // namespace
@@ -145,7 +201,7 @@ int main (int argc, char** argv)
     std::printf ("48 kHz stereo, %d s of material peaking 6 dB over a %g dB ceiling, %d rounds; "
                  "median CPU time per stereo frame\n\n",
                  framesPerPass / static_cast<int> (rate), static_cast<double> (ceilingDb), rounds);
-    std::printf ("| block | plug-in | ns/frame | ratio to x42 | latency | output sample peak dBFS |\n|---|---|---|---|---|---|\n");
+    std::printf ("| block | plug-in | ns/frame | ratio to LSP x4 | latency | output sample peak dBFS |\n|---|---|---|---|---|---|\n");
 
     for (int blockSize : blockSizes)
     {
@@ -163,11 +219,11 @@ int main (int argc, char** argv)
                 contender.outputPeakDb = samplePeakDb (work);
             }
 
-        const double x42 = median (contenders.front().nsPerFrame);
+        const double reference = median (contenders.front().nsPerFrame);
         for (const auto& contender : contenders)
         {
             const double ns = median (contender.nsPerFrame);
-            std::printf ("| %d | %s | %.1f | %.2f | %g | %.2f |\n", blockSize, contender.name.c_str(), ns, ns / x42,
+            std::printf ("| %d | %s | %.1f | %.2f | %g | %.2f |\n", blockSize, contender.name.c_str(), ns, ns / reference,
                          static_cast<double> (contender.plugin->latency()), contender.outputPeakDb);
         }
     }

@@ -51,6 +51,9 @@ set_source_files_properties(${vorn_sources} PROPERTIES COMPILE_OPTIONS "-Wall;-W
 file(GLOB vorn_dsp_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/source/dsp/*.cpp")
 set_property(SOURCE ${vorn_dsp_sources} APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
 vorn_sanitize_sources(${vorn_sources})
+foreach(module IN LISTS VORN_SANITIZE_JUCE_MODULES)
+    vorn_sanitize_sources("${vorn_juce_modules}/${module}/${module}.cpp")
+endforeach()
 
 target_include_directories(Vorn PUBLIC "${PROJECT_SOURCE_DIR}/source")
 
@@ -64,7 +67,9 @@ target_compile_definitions(Vorn PUBLIC
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     # Debian's JUCE ignores the LV2URI argument and falls back to the product name.
-    "JucePlugin_LV2URI=\"${VORN_LV2_URI}\"")
+    "JucePlugin_LV2URI=\"${VORN_LV2_URI}\""
+    # The LV2 class, written by our patched wrapper; the VST3 category above says the same.
+    "VORN_LV2_PLUGIN_CLASS=\"lv2:DynamicsPlugin\"")
 
 # The emblems, as the BinaryData namespace. Public: the tests look the resources up too.
 file(GLOB vorn_resources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/*.svg")

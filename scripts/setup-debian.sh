@@ -13,7 +13,7 @@ packages=(
   xvfb xauth x11-utils imagemagick xdotool
   lilv-utils liblilv-dev lv2-dev libsndfile1-dev
   libebur128-dev
-  x42-plugins
+  x42-plugins lsp-plugins-lv2
 )
 
 missing=()

@@ -308,6 +308,18 @@ void ClipCurve::reset() noexcept
     std::fill (std::begin (lastInput), std::end (lastInput), 0.0);
 }
 
+void ClipCurve::skipSilence (int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples && (rampCountdown > 0 || crossfadeCountdown > 0); ++i)
+    {
+        if (rampCountdown > 0)
+            advanceRamp();
+        if (crossfadeCountdown > 0)
+            --crossfadeCountdown;
+    }
+    std::fill (std::begin (lastInput), std::end (lastInput), 0.0);
+}
+
 void ClipCurve::process (double* const* channels, int numChannels, int numSamples) noexcept
 {
     const int processed = std::min (numChannels, maxChannels);

@@ -80,6 +80,10 @@ public:
     // In place on the first min(numChannels, 2) channels.
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
 
+    // Stands for process on numSamples of exact silence, which every curve leaves silent: only
+    // the glides and the remembered input move on.
+    void skipSilence (int numSamples) noexcept;
+
     void reset() noexcept;
 
     // Where the ceiling's glide stands between two blocks, in the curve's own samples.

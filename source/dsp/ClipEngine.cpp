@@ -5,20 +5,25 @@
 
 namespace
 {
-// Half-band stage design: the first stage carries the audio band edge, so it gets the
-// narrowest transition; later stages only have to reject images far above it.
-constexpr double firstStageWidthUp = 0.05;
-constexpr double firstStageWidthDown = 0.06;
-constexpr double laterStageWidthUp = 0.10;
-constexpr double laterStageWidthDown = 0.12;
-constexpr double stopbandDb = -110.0;
 constexpr int numChannels = 2;
+
+bool isSilent (const juce::dsp::AudioBlock<double>& block) noexcept
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        const double* samples = block.getChannelPointer (ch);
+        if (! std::all_of (samples, samples + block.getNumSamples(), [] (double x) { return x == 0.0; }))
+            return false;
+    }
+    return true;
+}
+
 // Long enough for the up-sampling path's impulse response to have died away, IIR stages included.
 constexpr int delayProbeLength = 256;
 
 // The up-sampling path's delay in host samples at low frequencies, where a ceiling's glide lives:
 // the centre of mass of its impulse response. Leaves the oversampler reset.
-double upsamplingDelay (juce::dsp::Oversampling<double>& oversampler, int maximumBlock)
+double upsamplingDelay (HalfBandOversampler& oversampler, int maximumBlock)
 {
     const auto factor = static_cast<double> (oversampler.getOversamplingFactor());
     const int chunk = std::min (maximumBlock, delayProbeLength);
@@ -74,6 +79,14 @@ void ClipEngine::process (juce::dsp::AudioBlock<double> block) noexcept
         return;
     }
 
+    // Once the filters hold nothing but zeros, silence passes through all of it as silence: only
+    // the curve's glides need to move on, as if it had run.
+    if (oversampler->isSilent() && isSilent (block))
+    {
+        curve.skipSilence (static_cast<int> (block.getNumSamples() * oversampler->getOversamplingFactor()));
+        return;
+    }
+
     auto up = oversampler->processSamplesUp (block);
     double* pointers[numChannels] = {};
     for (int ch = 0; ch < channels && ch < numChannels; ++ch)
@@ -90,23 +103,10 @@ std::unique_ptr<ClipEngine> buildEngine (int qualityIndex, bool minimumPhase, in
 
     if (qualityIndex > 0)
     {
-        using Oversampling = juce::dsp::Oversampling<double>;
-        const auto filter = minimumPhase ? Oversampling::filterHalfBandPolyphaseIIR
-                                         : Oversampling::filterHalfBandFIREquiripple;
-
-        // The factor-based constructor stops at x16; adding the stages one by one reaches x256.
-        engine->oversampler = std::make_unique<Oversampling> (static_cast<size_t> (numChannels));
-        engine->oversampler->clearOversamplingStages();
-        for (int stage = 0; stage < qualityIndex; ++stage)
-        {
-            const bool first = stage == 0;
-            engine->oversampler->addOversamplingStage (filter,
-                                                       first ? firstStageWidthUp : laterStageWidthUp, stopbandDb,
-                                                       first ? firstStageWidthDown : laterStageWidthDown, stopbandDb);
-        }
-        engine->oversampler->setUsingIntegerLatency (true);
+        engine->oversampler = std::make_unique<HalfBandOversampler>();
+        addHalfBandStages (*engine->oversampler, qualityIndex, minimumPhase);
         engine->oversampler->initProcessing (static_cast<size_t> (maximumBlock));
-        engine->latency = static_cast<int> (engine->oversampler->getLatencyInSamples());
+        engine->latency = engine->oversampler->getLatencyInSamples();
         engine->curveDelay = static_cast<int> (std::lround (engine->latency - upsamplingDelay (*engine->oversampler, maximumBlock)));
     }
 

@@ -21,6 +21,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     using juce::NormalisableRange;
     using juce::ParameterID;
     constexpr int versionHint = 1;
+    // The unit of each float parameter, for hosts that show or declare one.
+    const auto decibels = juce::AudioParameterFloatAttributes().withLabel ("dB");
+    const auto percent = juce::AudioParameterFloatAttributes().withLabel ("%");
 
     juce::StringArray renderChoices { "IGUAL" };
     renderChoices.addArray (qualityNames());
@@ -29,13 +32,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<AudioParameterFloat> (ParameterID { ParameterIds::ceiling, versionHint }, "Techo",
-                                                       NormalisableRange<float> (-24.0f, 0.0f, 0.01f), 0.0f));
+                                                       NormalisableRange<float> (-24.0f, 0.0f, 0.01f), 0.0f,
+                                                       decibels));
     layout.add (std::make_unique<AudioParameterChoice> (ParameterID { ParameterIds::mode, versionHint }, "Modo",
                                                         modeNames(), 0));
     layout.add (std::make_unique<AudioParameterFloat> (ParameterID { ParameterIds::softness, versionHint }, "Suavidad",
-                                                       NormalisableRange<float> (0.0f, 100.0f, 0.0f), 50.0f));
+                                                       NormalisableRange<float> (0.0f, 100.0f, 0.0f), 50.0f,
+                                                       percent));
     layout.add (std::make_unique<AudioParameterFloat> (ParameterID { ParameterIds::gain, versionHint }, "Ganancia",
-                                                       NormalisableRange<float> (-12.0f, 24.0f, 0.01f), 0.0f));
+                                                       NormalisableRange<float> (-12.0f, 24.0f, 0.01f), 0.0f,
+                                                       decibels));
     layout.add (std::make_unique<AudioParameterChoice> (ParameterID { ParameterIds::quality, versionHint }, "Calidad",
                                                         qualityNames(), 2));
     layout.add (std::make_unique<AudioParameterChoice> (ParameterID { ParameterIds::renderQuality, versionHint },

@@ -4,12 +4,12 @@
 #include "dsp/PeakHistory.h"
 #include "dsp/TruePeakDetector.h"
 #include "dsp/TruePeakLimiter.h"
-#include "state/DeferredCall.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // The plug-in's processor: declares the buses and the nine parameters, owns every piece of DSP
@@ -62,13 +62,40 @@ public:
     juce::AbstractFifo historyFifo { historySlots };
     std::array<PeakHistoryEntry, historySlots> history {};
 
-    // A/B comparison slots (message thread).
+    // A/B comparison slots. Like the undo history and the preset name, they are the message
+    // thread's, but a host may save or restore the state from a thread of its own: the interface
+    // goes through the operations below, which take the state lock, never through the members.
     std::array<juce::ValueTree, 2> abSnapshots;
     int activeSnapshot = 0;
 
     // Any slot above 0 is B, anything else A. Stores the setting in use in its slot, brings the
     // other one back (or keeps the current one on a first visit) and clears the undo history.
     void selectSnapshot (int slot);
+
+    // Starts a new undo step: the next change of a value is recorded apart from the ones before.
+    void beginUndoStep();
+    // Values still waiting to reach the tree are recorded first, so the latest change is the one
+    // undone.
+    void undo();
+    void redo();
+
+    // What the interface shows of the state, read in one go.
+    struct SettingStatus
+    {
+        juce::String presetName; // "" after Init or in a fresh instance
+        int activeSnapshot;
+        bool canUndo, canRedo;
+    };
+    SettingStatus settingStatus() const;
+
+    // Names the setting; never part of the undo history.
+    void setPresetName (const juce::String& name);
+
+    // Runs setValues (which sets parameters through the host-notifying path) as one undo step of
+    // its own: values waiting from before go to the step before, the preset's values are recorded
+    // at once and the step is closed, so a change right after it is a step of its own and an undo
+    // right after it reverts the preset. Then names the setting.
+    void applyPreset (const std::function<void()>& setValues, const juce::String& name);
 
     static constexpr float silenceDb = -100.0f;
 
@@ -116,7 +143,7 @@ private:
     void feedMeters (const Channels& channels, int begin, int end) noexcept;
     // ceilingGain: the highest ceiling the block's output may have been limited to.
     void publishMeters (float inPeak, float outPeak, double ceilingGain) noexcept;
-    void applyPendingRestoreReset();
+    void recordPendingValues();
 
     std::atomic<float>* ceilingParam = nullptr;
     std::atomic<float>* modeParam = nullptr;
@@ -175,10 +202,9 @@ private:
     int samplesPerEntry = 120;
     int historyCounter = 0;
 
-    // A state restore asks the message thread to forget the A/B snapshots and the undo history.
-    juce::CriticalSection snapshotLock;
-    bool restoreResetPending = false; // guarded by snapshotLock
-    DeferredCall restoreReset { [this] { applyPendingRestoreReset(); } };
+    // Guards the undo history, the A/B snapshots and the live tree against a host's save or
+    // restore on another thread.
+    juce::CriticalSection stateLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornAudioProcessor)
 };

@@ -1,11 +1,10 @@
-// A/B comparison: two complete settings in the processor, switched on the message thread.
+// A/B comparison: two complete settings in the processor.
 
 #include "dsp/PluginProcessor.h"
 
 void VornAudioProcessor::selectSnapshot (int slot)
 {
-    const juce::ScopedLock lock (snapshotLock);
-    applyPendingRestoreReset();
+    const juce::ScopedLock lock (stateLock);
 
     const int target = slot > 0 ? 1 : 0;
     if (target == activeSnapshot)
@@ -18,18 +17,5 @@ void VornAudioProcessor::selectSnapshot (int slot)
         parameters.replaceState (stored.createCopy());
 
     activeSnapshot = target;
-    undoManager.clearUndoHistory();
-}
-
-void VornAudioProcessor::applyPendingRestoreReset()
-{
-    const juce::ScopedLock lock (snapshotLock);
-    if (! restoreResetPending)
-        return;
-
-    restoreResetPending = false;
-    for (auto& snapshot : abSnapshots)
-        snapshot = {};
-    activeSnapshot = 0;
     undoManager.clearUndoHistory();
 }

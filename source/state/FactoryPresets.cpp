@@ -4,7 +4,6 @@
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
 #include "state/PresetScope.h"
-#include "state/StateTree.h"
 
 namespace
 {
@@ -25,31 +24,34 @@ const std::vector<FactoryPreset>& factoryPresets()
     return presets;
 }
 
-void resetParametersToDefaults (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+PresetScope::Values factoryPresetValues (const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                                         const FactoryPreset& preset)
 {
-    for (auto* parameter : parameters)
-        if (auto* ranged = PresetScope::presetParameter (parameter))
-            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+    auto values = PresetScope::defaultValues (parameters);
+    for (const auto& [id, value] : preset.values)
+        for (auto& [parameter, normalised] : values)
+            if (parameter->getParameterID() == id)
+                normalised = parameter->convertTo0to1 (value);
+    return values;
 }
 
 void applyInit (VornAudioProcessor& processor)
 {
-    PresetScope::beginPresetStep (processor);
-    resetParametersToDefaults (processor.getParameters());
-    StateTree::setPresetName (processor.parameters.state, {});
+    PresetScope::apply (processor, PresetScope::defaultValues (processor.getParameters()), {});
 }
 
 void applyFactoryPreset (VornAudioProcessor& processor, int index)
 {
     const auto& presets = factoryPresets();
     const auto& preset = presets[static_cast<size_t> (juce::jlimit (0, static_cast<int> (presets.size()) - 1, index))];
+    PresetScope::apply (processor, factoryPresetValues (processor.getParameters(), preset),
+                        juce::String::fromUTF8 (preset.spanishName));
+}
 
-    PresetScope::beginPresetStep (processor);
-    resetParametersToDefaults (processor.getParameters());
-
-    for (const auto& [id, value] : preset.values)
-        if (auto* parameter = processor.parameters.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-
-    StateTree::setPresetName (processor.parameters.state, juce::String (juce::CharPointer_UTF8 (preset.spanishName)));
+const FactoryPreset* findFactoryPreset (const juce::String& storedName)
+{
+    for (const auto& preset : factoryPresets())
+        if (storedName == juce::String::fromUTF8 (preset.spanishName))
+            return &preset;
+    return nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/PresetScope.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <utility>
@@ -18,8 +20,9 @@ struct FactoryPreset
 // In menu order; built once and never changed.
 const std::vector<FactoryPreset>& factoryPresets();
 
-// Every parameter that presets set goes back to its default, the host hearing of each change.
-void resetParametersToDefaults (const juce::Array<juce::AudioProcessorParameter*>& parameters);
+// The values the preset gives the parameters: the defaults, then its own.
+PresetScope::Values factoryPresetValues (const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                                         const FactoryPreset& preset);
 
 // Defaults everywhere and no preset name; one undo step.
 void applyInit (VornAudioProcessor& processor);
@@ -27,3 +30,6 @@ void applyInit (VornAudioProcessor& processor);
 // The preset at the index (clamped to the table); one undo step. The preset name is stored in
 // Spanish whatever the interface language, so a saved setting reads the same in both.
 void applyFactoryPreset (VornAudioProcessor& processor, int index);
+
+// The factory preset stored under this name, or null.
+const FactoryPreset* findFactoryPreset (const juce::String& storedName);

@@ -30,13 +30,36 @@ juce::ValueTree readPresetTree (const juce::File& file)
     return xml != nullptr ? StateTree::fromXml (*xml) : juce::ValueTree();
 }
 
+// Where a save writes before it replaces the preset: hidden, and never ending in the preset
+// extension, so that what a save cut short by a crash leaves behind is never offered as a preset.
+juce::File temporaryFileFor (const juce::File& file)
+{
+    return file.getParentDirectory().getNonexistentChildFile ("." + file.getFileName() + "-saving", ".tmp", false);
+}
+
+// Older versions wrote through JUCE's default temporary file, "<name>_temp<hex digits>" with the
+// preset extension. One that a crash left behind is either cut short (it does not read) or a whole
+// copy named after its target, while a preset the user named that way carries its own name.
+bool isLeftoverOfAnOlderSave (const juce::File& file)
+{
+    const juce::String marker ("_temp");
+    const auto name = file.getFileNameWithoutExtension();
+    const auto markerAt = name.lastIndexOf (marker);
+    const auto digits = name.substring (markerAt + marker.length());
+    if (markerAt <= 0 || digits.isEmpty() || ! digits.containsOnly ("0123456789abcdef"))
+        return false;
+
+    const auto tree = readPresetTree (file);
+    return ! tree.isValid() || StateTree::presetName (tree) == name.substring (0, markerAt);
+}
+
 // Writes the text through a temporary file that replaces the target only once every byte of it
 // is on disk, so a failed save never leaves a damaged preset behind. The size is checked because
 // the stream does not report a write that the system cut short (a full disk, a file size limit).
 bool replaceWholeFile (const juce::File& file, const juce::String& text)
 {
     const auto size = text.getNumBytesAsUTF8();
-    juce::TemporaryFile temporary (file);
+    juce::TemporaryFile temporary (file, temporaryFileFor (file));
     {
         juce::FileOutputStream out (temporary.getFile());
         if (! out.openedOk() || ! out.write (text.toRawUTF8(), size))
@@ -64,6 +87,7 @@ juce::Array<juce::File> listUserPresets()
 {
     auto files = presetsFolder().findChildFiles (juce::File::findFiles, false, wildcard,
                                                  juce::File::FollowSymlinks::yes);
+    files.removeIf (isLeftoverOfAnOlderSave);
     PresetFileOrder order;
     files.sort (order);
     return files;
@@ -85,7 +109,7 @@ juce::File presetFileFor (const juce::File& chosen)
 
 juce::String currentPresetName (const VornAudioProcessor& processor)
 {
-    return StateTree::presetName (processor.parameters.state);
+    return processor.settingStatus().presetName;
 }
 
 bool saveUserPreset (VornAudioProcessor& processor, const juce::File& chosen)
@@ -105,30 +129,28 @@ bool saveUserPreset (VornAudioProcessor& processor, const juce::File& chosen)
     if (xml == nullptr || ! replaceWholeFile (file, xml->toString()))
         return false;
 
-    StateTree::setPresetName (processor.parameters.state, name);
+    processor.setPresetName (name);
     return true;
+}
+
+std::optional<PresetScope::Values> userPresetValues (const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                                                     const juce::File& file)
+{
+    auto tree = readPresetTree (file);
+    if (! tree.isValid())
+        return {};
+
+    tree = sanitiseParameterValues (migrateState (tree), parameters);
+
+    auto values = PresetScope::defaultValues (parameters);
+    for (auto& [parameter, normalised] : values)
+        if (const auto child = tree.getChildWithProperty (StateTree::idProperty, parameter->getParameterID()); child.isValid())
+            normalised = parameter->convertTo0to1 (static_cast<float> (child.getProperty (StateTree::valueProperty)));
+    return values;
 }
 
 void loadUserPreset (VornAudioProcessor& processor, const juce::File& file)
 {
-    auto tree = readPresetTree (file);
-    if (! tree.isValid())
-        return;
-
-    tree = sanitiseParameterValues (migrateState (tree), processor.getParameters());
-
-    PresetScope::beginPresetStep (processor);
-    for (auto* parameter : processor.getParameters())
-    {
-        auto* ranged = PresetScope::presetParameter (parameter);
-        if (ranged == nullptr)
-            continue;
-
-        const auto child = tree.getChildWithProperty (StateTree::idProperty, ranged->getParameterID());
-        ranged->setValueNotifyingHost (child.isValid()
-                                           ? ranged->convertTo0to1 (static_cast<float> (child.getProperty (StateTree::valueProperty)))
-                                           : ranged->getDefaultValue());
-    }
-
-    StateTree::setPresetName (processor.parameters.state, file.getFileNameWithoutExtension());
+    if (const auto values = userPresetValues (processor.getParameters(), file))
+        PresetScope::apply (processor, *values, file.getFileNameWithoutExtension());
 }

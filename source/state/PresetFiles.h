@@ -1,6 +1,10 @@
 #pragma once
 
+#include "state/PresetScope.h"
+
 #include <juce_core/juce_core.h>
+
+#include <optional>
 
 class VornAudioProcessor;
 
@@ -33,6 +37,11 @@ juce::String currentPresetName (const VornAudioProcessor& processor);
 // written, takes its name as the preset name. An empty result (a cancelled dialog) does nothing.
 // Returns whether a file was written; a failure leaves any older file of that name as it was.
 bool saveUserPreset (VornAudioProcessor& processor, const juce::File& chosen);
+
+// The values the preset file gives the parameters: its own, and the defaults for those it lacks.
+// Nothing for a missing, unreadable or foreign file.
+std::optional<PresetScope::Values> userPresetValues (const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                                                     const juce::File& file);
 
 // Loads a preset file as one undo step: parameters the file lacks go to their defaults, "bypass"
 // and "delta" are left alone, and the preset takes the file's name. A missing, unreadable or

@@ -3,6 +3,15 @@
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A value goes through the parameter's own units and back, which may round its last bit.
+constexpr float valueTolerance = 1.0e-5f;
+} // namespace
+
 namespace PresetScope
 {
 juce::RangedAudioParameter* presetParameter (juce::AudioProcessorParameter* parameter)
@@ -15,9 +24,29 @@ juce::RangedAudioParameter* presetParameter (juce::AudioProcessorParameter* para
     return id == ParameterIds::bypass || id == ParameterIds::delta ? nullptr : ranged;
 }
 
-void beginPresetStep (VornAudioProcessor& processor)
+Values defaultValues (const juce::Array<juce::AudioProcessorParameter*>& parameters)
 {
-    processor.parameters.copyState();
-    processor.undoManager.beginNewTransaction();
+    Values values;
+    for (auto* parameter : parameters)
+        if (auto* ranged = presetParameter (parameter))
+            values.emplace_back (ranged, ranged->getDefaultValue());
+    return values;
+}
+
+void apply (VornAudioProcessor& processor, const Values& values, const juce::String& name)
+{
+    processor.applyPreset (
+        [&values]
+        {
+            for (const auto& [parameter, value] : values)
+                parameter->setValueNotifyingHost (value);
+        },
+        name);
+}
+
+bool isInForce (const Values& values)
+{
+    return std::all_of (values.begin(), values.end(),
+                        [] (const auto& entry) { return std::abs (entry.first->getValue() - entry.second) <= valueTolerance; });
 }
 } // namespace PresetScope

@@ -70,10 +70,12 @@ Knob::Knob (VornAudioProcessor& processor, const juce::String& parameterId,
 {
     slider.setRotaryParameters (startAngle, startAngle + sweepAngle, true);
 
-    parameter = processor.parameters.getParameter (parameterId);
-    if (parameter != nullptr)
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider,
-                                                                         processor.parameters.undoManager);
+    // Each drag or wheel step starts an undo step of its own, through the processor, which guards
+    // the undo history against a host restoring the state on another thread; the attachment is
+    // therefore given no undo manager to use unguarded.
+    if (auto* parameter = processor.parameters.getParameter (parameterId))
+        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, nullptr);
+    slider.onDragStart = [&processor] { processor.beginUndoStep(); };
 
     bipolar = slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0;
 
@@ -207,12 +209,9 @@ void Knob::commitValueEntry()
 {
     if (const auto typed = parseTypedNumber (editor.getText()))
     {
-        // One host gesture, as a drag would make, so that hosts record the typed value.
-        if (parameter != nullptr)
-            parameter->beginChangeGesture();
+        // One host gesture and one undo step, as a drag makes, so that hosts record the typed value.
+        const juce::Slider::ScopedDragNotification gesture (slider);
         slider.setValue (*typed, juce::sendNotificationSync);
-        if (parameter != nullptr)
-            parameter->endChangeGesture();
     }
     editor.setVisible (false);
 }

@@ -45,7 +45,6 @@ private:
 
     juce::TextEditor editor;
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
-    juce::RangedAudioParameter* parameter = nullptr;
     const char* nameEs;
     const char* nameEn;
     juce::Colour colour;

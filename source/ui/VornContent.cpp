@@ -12,11 +12,18 @@
 #include "ui/ParameterGesture.h"
 #include "ui/QualityMenu.h"
 
+#include <cmath>
+
 namespace
 {
-juce::String ceilingText (double decibels) { return formatNumber (decibels, 1, false) + " dBFS"; }
-juce::String softnessText (double percent) { return formatNumber (percent, 0, false) + " %"; }
-juce::String gainText (double decibels) { return formatNumber (decibels, 1, true) + " dB"; }
+// The decimals each knob shows its value with; a wheel notch moves it by one unit of the last.
+constexpr int ceilingDecimals = 1, softnessDecimals = 0, gainDecimals = 1;
+
+juce::String ceilingText (double decibels) { return formatNumber (decibels, ceilingDecimals, false) + " dBFS"; }
+juce::String softnessText (double percent) { return formatNumber (percent, softnessDecimals, false) + " %"; }
+juce::String gainText (double decibels) { return formatNumber (decibels, gainDecimals, true) + " dB"; }
+
+double stepOfLastDecimal (int decimals) { return std::pow (10.0, -decimals); }
 
 std::unique_ptr<juce::Drawable> loadEmblem()
 {
@@ -28,6 +35,7 @@ std::unique_ptr<juce::Drawable> loadEmblem()
 
 VornContent::VornContent (VornAudioProcessor& p)
     : processor (p),
+      presetFace (p),
       waveView (p, waveHistory),
       curveView (p),
       ceilingKnob (p, ParameterIds::ceiling, PanelTexts::ceilingCaption.spanish, PanelTexts::ceilingCaption.english,
@@ -46,6 +54,9 @@ VornContent::VornContent (VornAudioProcessor& p)
       tipsButton ("?")
 {
     ceilingKnob.slider.getProperties().set (Knob::scaleProperty, true); // only the ceiling has a scale
+    ceilingKnob.slider.wheelStep = stepOfLastDecimal (ceilingDecimals);
+    softnessKnob.slider.wheelStep = stepOfLastDecimal (softnessDecimals);
+    gainKnob.slider.wheelStep = stepOfLastDecimal (gainDecimals);
     setLookAndFeel (&lookAndFeel);
     emblem = loadEmblem();
 
@@ -82,9 +93,10 @@ void VornContent::buildButtons()
     setButtonAccent (deltaButton, Palette::blue);
     deltaButton.setClickingTogglesState (true);
     deltaButton.setTooltip (PanelTexts::deltaHint.hint());
-    if (processor.parameters.getParameter (ParameterIds::delta) != nullptr)
-        deltaAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            processor.parameters, ParameterIds::delta, deltaButton);
+    // No undo manager for the attachment: the press on the button has begun the undo step already,
+    // through the processor's guarded path (mouseDown).
+    if (auto* delta = processor.parameters.getParameter (ParameterIds::delta))
+        deltaAttachment = std::make_unique<juce::ButtonParameterAttachment> (*delta, deltaButton, nullptr);
 
     qualityButton.setTooltip (PanelTexts::qualityHint.hint());
     qualityButton.onClick = [this] { showQualityMenu(); };
@@ -97,9 +109,9 @@ void VornContent::buildButtons()
     bButton.setTooltip (PanelTexts::bHint.hint());
     bButton.onClick = [this] { selectSetting (1); };
     undoButton.setTooltip (PanelTexts::undoHint.hint());
-    undoButton.onClick = [this] { processor.undoManager.undo(); };
+    undoButton.onClick = [this] { processor.undo(); };
     redoButton.setTooltip (PanelTexts::redoHint.hint());
-    redoButton.onClick = [this] { processor.undoManager.redo(); };
+    redoButton.onClick = [this] { processor.redo(); };
 
     setButtonAccent (tipsButton, Palette::textDim);
     tipsButton.setClickingTogglesState (true);
@@ -173,6 +185,7 @@ void VornContent::applyLanguage()
         modeButtons[i].setButtonText (PanelTexts::modeFaces[i].current());
 
     refreshParameterControls();
+    refreshStateControls(); // the preset button names a factory preset in the interface language
 
     repaint();
     for (auto* child : getChildren())
@@ -181,7 +194,7 @@ void VornContent::applyLanguage()
 
 void VornContent::mouseDown (const juce::MouseEvent& event)
 {
-    processor.undoManager.beginNewTransaction();
+    processor.beginUndoStep();
 
     // The panel hears its children's presses too (and its own twice): only a press on the panel's own
     // surface opens the about box, and only when none is open.
@@ -212,12 +225,12 @@ bool VornContent::keyPressed (const juce::KeyPress& key)
     const auto keyCode = juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (key.getKeyCode()));
     if (keyCode == 'Y' || (keyCode == 'Z' && modifiers.isShiftDown()))
     {
-        processor.undoManager.redo();
+        processor.redo();
         return true;
     }
     if (keyCode == 'Z')
     {
-        processor.undoManager.undo();
+        processor.undo();
         return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #include "ui/Knob.h"
 #include "ui/LangTooltipWindow.h"
 #include "ui/MeterBar.h"
+#include "ui/PresetButtonFace.h"
 #include "ui/VornLookAndFeel.h"
 #include "ui/WaveView.h"
 
@@ -58,6 +59,7 @@ public:
 
 private:
     VornAudioProcessor& processor;
+    PresetButtonFace presetFace;
 
 public:
     // The panel's parts, in the order they are built; children are destroyed before the look and feel.
@@ -73,7 +75,7 @@ public:
     juce::TextButton deltaButton, qualityButton, languageButton, presetButton;
     juce::TextButton aButton, bButton, undoButton, redoButton, tipsButton;
     std::unique_ptr<juce::FileChooser> presetChooser;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> deltaAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> deltaAttachment;
     std::unique_ptr<juce::AlertWindow> aboutWindow; // only while the about box is open
     int overHoldTicks = 0;                           // ticks left to show the warning
 

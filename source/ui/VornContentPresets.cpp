@@ -39,6 +39,7 @@ void VornContent::handlePresetChoice (int itemId, const juce::Array<juce::File>&
     else if (itemId == PresetMenu::openFolderId)
         openPresetsFolder();
 
+    presetFace.forgetFiles();
     refreshParameterControls();
     refreshStateControls();
 }
@@ -58,6 +59,7 @@ void VornContent::beginPresetSave()
                                     if (safeThis == nullptr)
                                         return;
                                     saveUserPreset (safeThis->processor, chooser.getResult());
+                                    safeThis->presetFace.forgetFiles();
                                     safeThis->refreshStateControls();
                                 });
 }

@@ -6,10 +6,9 @@
 #include "dsp/ClipCurve.h"
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
-#include "state/PresetFiles.h"
+#include "state/Settings.h"
 #include "ui/MeterBallistics.h"
 #include "ui/PanelLayout.h"
-#include "ui/PanelTexts.h"
 #include "ui/ParameterGesture.h"
 
 #include <algorithm>
@@ -100,11 +99,10 @@ void VornContent::refreshParameterControls()
 
 void VornContent::refreshStateControls()
 {
-    static const juce::String noPreset (PanelTexts::noPresetFace); // made once: a tick allocates nothing
-    const auto presetName = currentPresetName (processor);
-    presetButton.setButtonText (presetName.isNotEmpty() ? presetName : noPreset);
-    aButton.setToggleState (processor.activeSnapshot == 0, juce::dontSendNotification);
-    bButton.setToggleState (processor.activeSnapshot == 1, juce::dontSendNotification);
-    undoButton.setEnabled (processor.undoManager.canUndo());
-    redoButton.setEnabled (processor.undoManager.canRedo());
+    const auto status = processor.settingStatus();
+    presetButton.setButtonText (presetFace.text (status.presetName, isEnglish()));
+    aButton.setToggleState (status.activeSnapshot == 0, juce::dontSendNotification);
+    bButton.setToggleState (status.activeSnapshot == 1, juce::dontSendNotification);
+    undoButton.setEnabled (status.canUndo);
+    redoButton.setEnabled (status.canRedo);
 }

@@ -11,6 +11,9 @@ constexpr float hoverBrightening = 0.15f;
 constexpr float symbolButtonFontHeight = 16.0f;
 constexpr float textButtonFontHeight = 11.0f;
 constexpr float popupMenuFontHeight = 13.0f;
+// A disabled button (undo with nothing to undo) is drawn faded, as a dimmed knob is.
+constexpr float disabledFaceAlpha = 0.4f;
+constexpr float disabledTextAlpha = 0.35f;
 
 constexpr float tooltipFontHeight = 13.0f;
 constexpr int tooltipMaxTextWidth = 342;
@@ -67,7 +70,7 @@ void VornLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
     else if (shouldDrawButtonAsHighlighted || shouldDrawButtonAsDown)
         fill = Palette::raised.brighter (hoverBrightening);
 
-    g.setColour (fill);
+    g.setColour (button.isEnabled() ? fill : fill.withMultipliedAlpha (disabledFaceAlpha));
     g.fillRoundedRectangle (button.getLocalBounds().toFloat().reduced (buttonMargin), buttonCornerSize);
 }
 
@@ -88,7 +91,7 @@ void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
     if (button.getToggleState())
         colour = Palette::background;
 
-    g.setColour (colour);
+    g.setColour (button.isEnabled() ? colour : colour.withMultipliedAlpha (disabledTextAlpha));
     g.drawText (button.getButtonText(), button.getLocalBounds().toFloat(), juce::Justification::centred, false);
 }
 

@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/EngineHandoverProbe.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +264,49 @@ TEST (Processor, ProcessBlockDoesNotAllocate)
         allocations += counter.allocations();
         frees += counter.frees();
     }
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (frees, 0);
+}
+
+// Every quality and phase, each switched to while playing, on sound and on silence long enough for
+// the stages to be skipped and taken up again: the audio thread's side never touches the heap.
+TEST (Processor, ProcessBlockDoesNotAllocateAtAnyQualityOrAcrossSwitches)
+{
+    auto processor = preparedAtX1();
+    juce::AudioBuffer<double> block (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (8);
+
+    int allocations = 0, frees = 0;
+    const auto play = [&] (bool sound)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (ch, i, sound ? 2.0 * random.nextDouble() - 1.0 : 0.0);
+        ScopedAllocationCounter counter;
+        processor->processBlock (block, midi);
+        allocations += counter.allocations();
+        frees += counter.frees();
+    };
+    constexpr bool sound = true, silence = false;
+
+    for (bool minimumPhase : { false, true })
+        for (int q = 1; q <= maxQualityIndex; ++q)
+        {
+            setParameter (*processor, ParameterIds::quality, static_cast<float> (q));
+            setParameter (*processor, ParameterIds::phase, minimumPhase ? 1.0f : 0.0f);
+            play (sound);                                            // asks for the engine
+            EngineHandoverProbe::runMessageThreadWork (*processor); // builds it
+            play (sound);                                            // fades out and switches
+            EXPECT_TRUE (EngineHandoverProbe::activeEngine (*processor).matches (q, minimumPhase));
+            for (bool kind : { sound, silence, silence, silence, silence })
+                play (kind);
+            EXPECT_TRUE (EngineHandoverProbe::activeEngine (*processor).oversampler->isSilent()); // skipped from here
+            play (silence);
+            play (sound);
+            EngineHandoverProbe::runMessageThreadWork (*processor); // frees the old engine
+        }
+
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (frees, 0);
 }

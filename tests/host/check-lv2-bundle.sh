@@ -6,26 +6,32 @@ bundle="$1"
 uri="$2"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-info="$(LV2_PATH="$(dirname "$bundle")" lv2info "$uri")" || fail "lv2info could not load $uri"
+# The system's LV2 folder holds lv2core's own Turtle, without which lilv knows no plug-in classes.
+info="$(LV2_PATH="$(dirname "$bundle"):/usr/lib/lv2" lv2info "$uri")" || fail "lv2info could not load $uri"
 echo "$info"
 grep -q "latency" <<<"$info" || fail "no latency port"
+grep -Eq "^\s*Class: +Dynamics Plugin$" <<<"$info" || fail "not declared a dynamics plug-in"
 
 ttl="$(cat "$bundle"/*.ttl)"
 grep -q "<$uri>" <<<"$ttl" || fail "URI $uri not declared"
 
-# name, minimum, maximum, default of the float parameters
+# name, minimum, maximum, default and unit of the float parameters
 check_range() {
-    local name="$1" min="$2" max="$3" default="$4"
+    local name="$1" min="$2" max="$3" default="$4" unit="$5"
     local block
     block="$(awk -v n="\"$name\"" 'BEGIN{RS="\\.\n"} index($0, "rdfs:label " n) {print}' <<<"$ttl")"
     [ -n "$block" ] || fail "parameter $name not declared"
     grep -Eq "lv2:minimum +$min" <<<"$block" || fail "$name minimum is not $min"
     grep -Eq "lv2:maximum +$max" <<<"$block" || fail "$name maximum is not $max"
     grep -Eq "lv2:default +$default" <<<"$block" || fail "$name default is not $default"
+    grep -Eq "units:unit +units:$unit" <<<"$block" || fail "$name unit is not $unit"
 }
-check_range Techo '-24(\.0+)?' '0(\.0+)?' '0(\.0+)?'
-check_range Suavidad '0(\.0+)?' '100(\.0+)?' '50(\.0+)?'
-check_range Ganancia '-12(\.0+)?' '24(\.0+)?' '0(\.0+)?'
+check_range Techo '-24(\.0+)?' '0(\.0+)?' '0(\.0+)?' db
+check_range Suavidad '0(\.0+)?' '100(\.0+)?' '50(\.0+)?' pc
+check_range Ganancia '-12(\.0+)?' '24(\.0+)?' '0(\.0+)?' db
+
+# Hosts list presets by label: a nameless one is an empty line in their menus.
+! grep -q 'rdfs:label ""' <<<"$ttl" || fail "something (a preset?) is declared without a name"
 
 for name in Techo Modo Suavidad Ganancia Calidad "Calidad render" Fase Delta Bypass; do
     grep -q "rdfs:label \"$name\"" <<<"$ttl" || fail "parameter $name not declared"

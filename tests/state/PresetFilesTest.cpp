@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ProcessorFixture;
 using namespace StateFixture;
@@ -264,6 +266,50 @@ TEST (PresetFiles, AFailedWriteKeepsTheOldFileAndTheName)
     ASSERT_TRUE (home.path().getChildFile ("blocked").replaceWithText ("file"));
     EXPECT_FALSE (saveUserPreset (processor, home.path().getChildFile ("blocked/Mix")));
     EXPECT_EQ (presetNameOf (processor), "Current");
+}
+
+TEST (PresetFiles, ASaveCutShortByACrashLeavesNothingThatIsListed)
+{
+    TemporaryHome home;
+    VornAudioProcessor processor;
+    ASSERT_TRUE (saveUserPreset (processor, presetNamed ("Mix")));
+
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        // The system ends the process at its first write, as a crash would.
+        const rlimit nothing { 0, 0 };
+        setrlimit (RLIMIT_CORE, &nothing);
+        setrlimit (RLIMIT_FSIZE, &nothing);
+        std::signal (SIGXFSZ, SIG_DFL);
+        saveUserPreset (processor, presetNamed ("Bass"));
+        _exit (0);
+    }
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFSIGNALED (status)) << "the save was not cut short";
+
+    const auto everything = PresetFiles::presetsFolder().findChildFiles (juce::File::findFiles, false, "*");
+    EXPECT_EQ (everything.size(), 2) << "the interrupted save left its temporary file";
+    EXPECT_EQ (PresetFiles::listUserPresets(), juce::Array<juce::File> { presetNamed ("Mix.vnpreset") });
+}
+
+TEST (PresetFiles, TemporaryFilesOfOlderVersionsAreNotListedButPresetsNamedLikeThemAre)
+{
+    TemporaryHome home;
+    VornAudioProcessor processor;
+    ASSERT_TRUE (saveUserPreset (processor, presetNamed ("Mix")));
+    ASSERT_TRUE (saveUserPreset (processor, presetNamed ("Kick_temp2"))); // the user's own name
+
+    // What older versions left when a save was cut short: a whole copy named after its target, and
+    // one cut off in the middle.
+    ASSERT_TRUE (presetNamed ("Mix.vnpreset").copyFileTo (presetNamed ("Mix_temp5f3a9c21.vnpreset")));
+    writePreset ("Bass_temp0c4d.vnpreset", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VORN stateVers");
+
+    juce::StringArray names;
+    for (const auto& file : PresetFiles::listUserPresets())
+        names.add (file.getFileNameWithoutExtension());
+    EXPECT_EQ (names.joinIntoString ("|"), "Kick_temp2|Mix");
 }
 
 TEST (PresetFiles, TheProposedFileIsNamedAfterThePresetInUse)

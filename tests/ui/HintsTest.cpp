@@ -40,6 +40,62 @@ TEST (LangTooltipWindow, ShowsTheHalfOfTheInterfaceLanguage)
     }
 }
 
+TEST (LangTooltipWindow, ATipMovesClearOfItsControlOnlyWhenItCoversIt)
+{
+    const juce::Rectangle<int> area (0, 0, 900, 520), control (400, 380, 100, 120), tip (420, 450, 200, 44);
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> tip, control, expected;
+    };
+    for (const auto& c : {
+             Case { "clear already: stays", { 420, 100, 200, 44 }, control, { 420, 100, 200, 44 } },
+             Case { "room below", { 420, 300, 200, 44 }, { 400, 280, 100, 60 }, { 420, 344, 200, 44 } },
+             Case { "no room below: above", tip, control, { 420, 332, 200, 44 } },
+             Case { "tall control: beside it, right", { 420, 30, 200, 44 }, { 400, 0, 100, 520 }, { 504, 30, 200, 44 } },
+             Case { "tall control at the right edge: left", { 700, 30, 200, 44 }, { 800, 0, 100, 520 }, { 596, 30, 200, 44 } },
+             Case { "no room anywhere: stays", { 0, 0, 900, 520 }, control, { 0, 0, 900, 520 } } })
+    {
+        EXPECT_EQ (tipClearOf (c.tip, c.control, area), c.expected) << c.name;
+    }
+}
+
+TEST_F (PanelHints, ATipNeverCoversTheControlItDescribes)
+{
+    ASSERT_NE (panel->tooltipWindow, nullptr);
+    auto& window = *panel->tooltipWindow;
+    struct Case
+    {
+        const char* name;
+        juce::Component* holder;  // what the pointer is on
+        juce::Component* control; // what must stay visible
+        juce::Point<int> pointer; // in the panel
+    };
+    for (const auto& c : {
+             Case { "ceiling dial, low", &panel->ceilingKnob.slider, &panel->ceilingKnob, { 76, 480 } },
+             Case { "ceiling dial, centre", &panel->ceilingKnob.slider, &panel->ceilingKnob, { 76, 440 } },
+             Case { "gain dial", &panel->gainKnob.slider, &panel->gainKnob, { 582, 470 } },
+             Case { "softness dial", &panel->softnessKnob.slider, &panel->softnessKnob, { 472, 440 } },
+             Case { "DELTA", &panel->deltaButton, &panel->deltaButton, { 800, 440 } },
+             Case { "output meter, low", &panel->outputMeter, &panel->outputMeter, { 860, 300 } },
+             Case { "freeze button", &panel->waveView.freezeButton, &panel->waveView.freezeButton,
+                    panel->getLocalArea (&panel->waveView, panel->waveView.freezeButton.getBounds()).getCentre() },
+             Case { "undo button", &panel->undoButton, &panel->undoButton, { 460, 25 } } })
+    {
+        // As JUCE's timer does when the pointer rests: ask for the tip of what is under it, then
+        // show it there. (Headless, JUCE's own answer is empty: the process is not in front.)
+        window.getTipFor (*c.holder);
+        const auto tip = dynamic_cast<juce::TooltipClient&> (*c.holder).getTooltip();
+        ASSERT_TRUE (tip.isNotEmpty()) << c.name;
+        window.displayTip (c.pointer, tipInLanguage (tip, true));
+
+        const auto control = panel->getLocalArea (c.control, c.control->getLocalBounds());
+        EXPECT_FALSE (window.getBounds().intersects (control)) << c.name << ": " << window.getBounds().toString();
+        EXPECT_TRUE (panel->getLocalBounds().contains (window.getBounds())) << c.name;
+        window.hideTip();
+    }
+}
+
 TEST_F (PanelHints, EveryControlCarriesItsHintInBothLanguages)
 {
     struct Case

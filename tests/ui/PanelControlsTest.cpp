@@ -1,9 +1,14 @@
 #include "support/HostRecorder.h"
 #include "support/MessagePump.h"
 #include "support/PanelFixture.h"
+#include "support/Pixels.h"
 #include "support/ProcessorFixture.h"
 #include "support/StateFixture.h"
 #include "support/SyntheticMouse.h"
+#include "ui/Palette.h"
+#include "ui/PanelLayout.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +133,66 @@ TEST_F (PanelControls, UndoButtonsAreEnabledExactlyWhenThereIsSomethingToUndoOrR
 
     click (panel->redoButton);
     EXPECT_FLOAT_EQ (rawValue (ParameterIds::gain), 4.0f);
+}
+
+TEST_F (PanelControls, AWheelNotchMovesAKnobByOneStepOfTheValueItShows)
+{
+    const auto notch = [] (juce::Slider& slider, float deltaY)
+    {
+        // A notch of a Linux mouse wheel is 50/256; a smooth device sends other sizes.
+        slider.mouseWheelMove (SyntheticMouse::at (slider, slider.getLocalBounds().getCentre().toFloat(), {}),
+                               juce::MouseWheelDetails { 0.0f, deltaY, false, false, false });
+    };
+    constexpr float linuxNotch = 50.0f / 256.0f;
+    struct Case
+    {
+        Knob* knob;
+        const char* id;
+        float start, step;
+    };
+    for (const auto& c : { Case { &panel->ceilingKnob, ParameterIds::ceiling, -3.04f, 0.1f },
+                           Case { &panel->softnessKnob, ParameterIds::softness, 50.4f, 1.0f },
+                           Case { &panel->gainKnob, ParameterIds::gain, 2.0f, 0.1f } })
+    {
+        setParameter (processor, c.id, c.start);
+        const auto shown = std::round (c.start / c.step) * c.step; // as the knob prints it
+
+        notch (c.knob->slider, linuxNotch);
+        EXPECT_NEAR (rawValue (c.id), shown + c.step, 1.0e-4f) << c.id;
+        notch (c.knob->slider, -linuxNotch);
+        notch (c.knob->slider, -1.0f); // a big movement is still one notch
+        EXPECT_NEAR (rawValue (c.id), shown - c.step, 1.0e-4f) << c.id;
+
+        processor.undo();
+        EXPECT_NEAR (rawValue (c.id), shown, 1.0e-4f) << c.id << ": each notch is an undo step";
+    }
+}
+
+TEST_F (PanelControls, ADisabledUndoButtonIsDrawnFaded)
+{
+    const auto undoFace = [this]
+    {
+        panel->timerCallback();
+        return Pixels::paint (*panel, Palette::background).getClippedImage (PanelLayout::undoButton);
+    };
+    const auto disabled = undoFace();
+    processor.undoManager.beginNewTransaction();
+    changeGain (processor, 4.0f);
+    const auto enabled = undoFace();
+    ASSERT_TRUE (panel->undoButton.isEnabled());
+
+    // The face's middle and the brightest pixel of the arrow.
+    const auto brightest = [] (const juce::Image& image)
+    {
+        float most = 0.0f;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                most = std::max (most, image.getPixelAt (x, y).getBrightness());
+        return most;
+    };
+    EXPECT_EQ (enabled.getPixelAt (3, 3), Palette::raised);
+    EXPECT_LT (disabled.getPixelAt (3, 3).getBrightness(), Palette::raised.getBrightness());
+    EXPECT_LT (brightest (disabled), 0.6f * brightest (enabled));
 }
 
 TEST_F (PanelControls, ABButtonsSwitchTheSettingLightTheActiveSideAndClearTheHistory)

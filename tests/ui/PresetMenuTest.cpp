@@ -1,6 +1,7 @@
 #include "state/PresetFiles.h"
 #include "support/HostRecorder.h"
 #include "support/MenuLines.h"
+#include "support/MessagePump.h"
 #include "support/PanelFixture.h"
 #include "support/ProcessorFixture.h"
 #include "support/ScopedLanguage.h"
@@ -56,6 +57,7 @@ TEST_F (PresetMenuOnPanel, ListsTheUsersFilesInOrderInSpanish)
 
 TEST_F (PresetMenuOnPanel, AFactoryPresetIsOneUndoStepAndNamesTheButton)
 {
+    ScopedLanguage spanish (false);
     setParameter (processor, ParameterIds::mode, 2.0f);
     setParameter (processor, ParameterIds::ceiling, -6.0f);
     StateFixture::flushToTree (processor);
@@ -68,7 +70,6 @@ TEST_F (PresetMenuOnPanel, AFactoryPresetIsOneUndoStepAndNamesTheButton)
     EXPECT_EQ (panel->qualityButton.getButtonText(), "x1");
     EXPECT_TRUE (panel->modeButtons[0].getToggleState());
 
-    StateFixture::flushToTree (processor);
     processor.undoManager.undo();
     EXPECT_EQ (rawValue (ParameterIds::mode), 2.0f);
     EXPECT_EQ (rawValue (ParameterIds::ceiling), -6.0f);
@@ -76,6 +77,53 @@ TEST_F (PresetMenuOnPanel, AFactoryPresetIsOneUndoStepAndNamesTheButton)
     panel->handlePresetChoice (1, {}); // Init
     EXPECT_EQ (panel->presetButton.getButtonText(), "PRESETS");
     EXPECT_EQ (rawValue (ParameterIds::mode), 0.0f);
+}
+
+TEST_F (PresetMenuOnPanel, AFactoryPresetIsNamedInTheInterfaceLanguageAndStoredInSpanish)
+{
+    ScopedLanguage english (true);
+    panel->handlePresetChoice (501, {});
+    EXPECT_EQ (panel->presetButton.getButtonText(), "Before the limiter");
+    EXPECT_EQ (currentPresetName (processor), "Antes del limitador");
+
+    panel->languageButton.triggerClick();
+    deliverPendingMessages();
+    EXPECT_FALSE (isEnglish());
+    EXPECT_EQ (panel->presetButton.getButtonText(), "Antes del limitador") << "renamed with the language, at once";
+}
+
+TEST_F (PresetMenuOnPanel, TheButtonNamesAPresetOnlyWhileItsValuesAreInForce)
+{
+    ScopedLanguage english (true);
+    setParameter (processor, ParameterIds::gain, 7.0f);
+    const auto drums = savePreset (processor, "Drums");
+    // A user's own preset under a factory preset's Spanish name is the user's, not the factory's.
+    setParameter (processor, ParameterIds::gain, -3.0f);
+    const auto pistas = savePreset (processor, "Pistas");
+    setParameter (processor, ParameterIds::gain, 0.0f);
+
+    struct Case
+    {
+        int itemId;
+        const char* face;
+    };
+    for (const auto& c : { Case { 500, "Tracks" }, Case { 1000, "Drums" }, Case { 1001, "Pistas" } })
+    {
+        panel->handlePresetChoice (c.itemId, { drums, pistas });
+        EXPECT_EQ (panel->presetButton.getButtonText(), c.face);
+
+        processor.undo();
+        panel->timerCallback();
+        EXPECT_EQ (panel->presetButton.getButtonText(), "PRESETS") << c.face << ": undone";
+
+        processor.redo();
+        panel->timerCallback();
+        EXPECT_EQ (panel->presetButton.getButtonText(), c.face) << c.face << ": redone";
+
+        setParameter (processor, ParameterIds::softness, 3.0f); // a change after the load
+        panel->timerCallback();
+        EXPECT_EQ (panel->presetButton.getButtonText(), "PRESETS") << c.face << ": changed";
+    }
 }
 
 TEST_F (PresetMenuOnPanel, AUserPresetLoadsFromTheListTheMenuWasBuiltWith)

@@ -29,11 +29,12 @@ struct PaintedButton
 };
 
 PaintedButton paintButton (VornLookAndFeel& lookAndFeel, const juce::String& text, const char* accent,
-                           bool toggled, bool highlighted, int width = 62)
+                           bool toggled, bool highlighted, int width = 62, bool enabled = true)
 {
     juce::TextButton button (text);
     button.setLookAndFeel (&lookAndFeel);
     button.setSize (width, 24);
+    button.setEnabled (enabled);
     if (accent != nullptr)
         button.getProperties().set (accentProperty, accent);
     button.setToggleState (toggled, juce::dontSendNotification);
@@ -136,9 +137,17 @@ TEST (VornLookAndFeel, ButtonFaceFollowsToggleAccentAndHighlight)
         const char* accent;
         bool toggled, highlighted;
         juce::Colour face, text;
+        bool enabled = true;
     };
+    const auto disabledFace = Pixels::over (Palette::background, Palette::raised.withAlpha (0.4f));
     const Case cases[] = {
         { "unlit", "ff5a8cff", false, false, Palette::raised, Palette::textDim },
+        { "disabled: faded", "ff5a8cff", false, false, disabledFace,
+          Pixels::over (disabledFace, Palette::textDim.withAlpha (0.35f)), false },
+        { "disabled lit: faded in its accent", "ff5a8cff", true, false,
+          Pixels::over (Palette::background, Palette::blue.withAlpha (0.4f)),
+          Pixels::over (Pixels::over (Palette::background, Palette::blue.withAlpha (0.4f)), Palette::background.withAlpha (0.35f)),
+          false },
         { "unlit highlighted", "ff5a8cff", false, true, hover, Palette::text },
         { "lit in its accent", "# ff5a8cff", true, false, Palette::blue, Palette::background },
         { "lit wins over highlight", "ff5a8cff", true, true, Palette::blue, Palette::background },
@@ -146,8 +155,8 @@ TEST (VornLookAndFeel, ButtonFaceFollowsToggleAccentAndHighlight)
     };
     for (const auto& c : cases)
     {
-        const auto painted = paintButton (lookAndFeel, "PRO", c.accent, c.toggled, c.highlighted);
-        EXPECT_EQ (Pixels::countNear (painted.image, painted.face, c.face, 0), painted.face.getWidth() * painted.face.getHeight())
+        const auto painted = paintButton (lookAndFeel, "PRO", c.accent, c.toggled, c.highlighted, 62, c.enabled);
+        EXPECT_EQ (Pixels::countNear (painted.image, painted.face, c.face, c.enabled ? 0 : 2), painted.face.getWidth() * painted.face.getHeight())
             << c.name;
         EXPECT_GT (Pixels::countNear (painted.image, painted.label, c.text, 8), 10) << c.name;
         EXPECT_EQ (painted.image.getPixelAt (0, 12), Palette::background) << c.name << ": no margin";

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "dsp/HalfBandStage.h"
+
+#include <vector>
+
+// A minimum-phase half-band stage with JUCE's polyphase allpass design: two chains of first-order
+// allpass sections, one per phase of the higher rate. Both channels run through the chains
+// together, one per vector lane, in the same operations as juce::dsp::Oversampling's stages,
+// whose habit of clearing tiny filter states after every block it keeps as well.
+class HalfBandIirStage final : public HalfBandStage
+{
+public:
+    HalfBandIirStage (double transitionWidthUp, double stopbandDbUp, double transitionWidthDown, double stopbandDbDown);
+
+    double getLatencyInSamples() const noexcept override { return latency; }
+    void reset() noexcept override;
+    bool isSilent() const noexcept override;
+    void processUp (const StereoLanes* input, StereoLanes* output, int numInput) noexcept override;
+    void processDown (const StereoLanes* input, StereoLanes* output, int numOutput) noexcept override;
+    void finishBlockUp() noexcept override;
+    void finishBlockDown() noexcept override;
+
+    // Designs with more sections than this are refused: the chains run with their sections
+    // unrolled, so that every state stays in a register from one sample to the next.
+    static constexpr int maxSections = 16;
+
+    // One direction's sections: the direct path's first, then the delayed path's.
+    struct AllpassChains
+    {
+        std::vector<StereoLanes> coefficients;
+        std::vector<StereoLanes> state;
+    };
+
+    using UpRunner = void (*) (AllpassChains&, const StereoLanes* input, StereoLanes* output, int numInput) noexcept;
+    using DownRunner = void (*) (AllpassChains&, const StereoLanes* input, StereoLanes* output, int numOutput, StereoLanes& delay) noexcept;
+
+private:
+    AllpassChains up, down;
+    UpRunner runUp = nullptr;
+    DownRunner runDown = nullptr;
+    StereoLanes downDelay = StereoLanes::zero(); // the delayed path's previous output
+    double latency = 0.0;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "dsp/HalfBandStage.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <memory>
+#include <vector>
+
+// Oversampling by cascaded half-band stages, with the filters and latency juce::dsp::Oversampling
+// gives for the same stages, run faster: both channels share vector lanes, FIR stages skip their
+// zero taps and fold their symmetric ones. Its latency is always a whole number of samples, made
+// so by the same fractional allpass delay after the last stage down.
+// Stages are added and buffers sized on the message thread; nothing allocates after initProcessing.
+class HalfBandOversampler
+{
+public:
+    using FilterType = juce::dsp::Oversampling<double>::FilterType;
+    static constexpr int maxChannels = 2;
+
+    // Widths and levels as juce::dsp::Oversampling takes them (single precision), so that the
+    // design functions see exactly the same numbers.
+    void addOversamplingStage (FilterType type, float normalisedTransitionWidthUp, float stopbandAmplitudeDbUp,
+                               float normalisedTransitionWidthDown, float stopbandAmplitudeDbDown);
+
+    void initProcessing (size_t maximumNumberOfSamplesBeforeOversampling);
+
+    int getLatencyInSamples() const noexcept { return latency; }
+    size_t getOversamplingFactor() const noexcept { return static_cast<size_t> (1) << stages.size(); }
+
+    void reset() noexcept;
+
+    // Nothing left in any filter: silence in now gives exact silence out, so the stages may be
+    // skipped until the input is no longer silent.
+    bool isSilent() const noexcept;
+
+    // The up-sampled block, valid until the next call; the curve works on it in place.
+    juce::dsp::AudioBlock<double> processSamplesUp (const juce::dsp::AudioBlock<const double>& inputBlock) noexcept;
+
+    // Filters the up-sampled block back down into outputBlock, which has the input's length.
+    void processSamplesDown (juce::dsp::AudioBlock<double>& outputBlock) noexcept;
+
+private:
+    void delayByFraction (StereoLanes* signal, int n) noexcept;
+
+    std::vector<std::unique_ptr<HalfBandStage>> stages;
+    size_t chunkLength = 1;                            // host samples taken through the stages at a time
+    std::vector<std::vector<StereoLanes>> lanesAtRate; // [k]: a chunk at 2^k times the host rate
+    juce::AudioBuffer<double> oversampled;             // the whole block at the top rate, one channel per lane
+    int latency = 0;
+
+    // First-order allpass fractional delay making the total latency whole.
+    bool delaysFraction = false;
+    StereoLanes fractionCoefficient = StereoLanes::zero();
+    StereoLanes fractionLastInput = StereoLanes::zero(), fractionLastOutput = StereoLanes::zero();
+};

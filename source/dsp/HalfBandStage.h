@@ -1,0 +1,30 @@
+#pragma once
+
+#include "dsp/StereoLanes.h"
+
+// One doubling of the rate, up and back down, on two channels carried in the lanes of
+// StereoLanes. Built on the message thread; up and down never allocate.
+class HalfBandStage
+{
+public:
+    virtual ~HalfBandStage() = default;
+
+    // Delay of the round trip in samples at the stage's lower rate, fractional for IIR stages.
+    virtual double getLatencyInSamples() const noexcept = 0;
+
+    virtual void reset() noexcept = 0;
+
+    // Every sample the filters remember is exactly zero: silence in now gives silence out.
+    virtual bool isSilent() const noexcept = 0;
+
+    // numInput samples in, 2 * numInput out.
+    virtual void processUp (const StereoLanes* input, StereoLanes* output, int numInput) noexcept = 0;
+
+    // 2 * numOutput samples in, numOutput out.
+    virtual void processDown (const StereoLanes* input, StereoLanes* output, int numOutput) noexcept = 0;
+
+    // Called once a host block has gone all the way up, or all the way down, in however many
+    // pieces: what a stage does per block (rather than per sample) happens here.
+    virtual void finishBlockUp() noexcept {}
+    virtual void finishBlockDown() noexcept {}
+};

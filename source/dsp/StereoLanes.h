@@ -1,0 +1,64 @@
+#pragma once
+
+// Two channels of one sample in the two lanes of a vector register, so that a filter runs both
+// channels with the instructions one of them would take. Only separate multiplies and adds: a
+// fused multiply-add would round differently, and a render must be the same on every machine.
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+
+struct StereoLanes
+{
+    __m128d lanes;
+
+    static StereoLanes of (double left, double right) noexcept { return { _mm_set_pd (right, left) }; }
+    static StereoLanes both (double value) noexcept { return { _mm_set1_pd (value) }; }
+    static StereoLanes zero() noexcept { return { _mm_setzero_pd() }; }
+
+    double left() const noexcept { return _mm_cvtsd_f64 (lanes); }
+    double right() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (lanes, lanes)); }
+
+    // Both lanes exactly zero (either sign).
+    bool isZero() const noexcept { return _mm_movemask_pd (_mm_cmpneq_pd (lanes, _mm_setzero_pd())) == 0; }
+
+    // Each lane that lies within ±threshold becomes exactly zero.
+    StereoLanes snappedToZero (double threshold) const noexcept
+    {
+        const auto magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), lanes);
+        return { _mm_and_pd (lanes, _mm_cmpgt_pd (magnitude, _mm_set1_pd (threshold))) };
+    }
+
+    friend StereoLanes operator+ (StereoLanes a, StereoLanes b) noexcept { return { _mm_add_pd (a.lanes, b.lanes) }; }
+    friend StereoLanes operator- (StereoLanes a, StereoLanes b) noexcept { return { _mm_sub_pd (a.lanes, b.lanes) }; }
+    friend StereoLanes operator* (StereoLanes a, StereoLanes b) noexcept { return { _mm_mul_pd (a.lanes, b.lanes) }; }
+};
+
+#else
+
+struct StereoLanes
+{
+    double l, r;
+
+    static StereoLanes of (double left, double right) noexcept { return { left, right }; }
+    static StereoLanes both (double value) noexcept { return { value, value }; }
+    static StereoLanes zero() noexcept { return { 0.0, 0.0 }; }
+
+    double left() const noexcept { return l; }
+    double right() const noexcept { return r; }
+
+    bool isZero() const noexcept { return l == 0.0 && r == 0.0; }
+
+    StereoLanes snappedToZero (double threshold) const noexcept
+    {
+        const auto snap = [threshold] (double x) { return (x < -threshold || x > threshold) ? x : 0.0; };
+        return { snap (l), snap (r) };
+    }
+
+    friend StereoLanes operator+ (StereoLanes a, StereoLanes b) noexcept { return { a.l + b.l, a.r + b.r }; }
+    friend StereoLanes operator- (StereoLanes a, StereoLanes b) noexcept { return { a.l - b.l, a.r - b.r }; }
+    friend StereoLanes operator* (StereoLanes a, StereoLanes b) noexcept { return { a.l * b.l, a.r * b.r }; }
+};
+
+#endif
+
+inline StereoLanes& operator+= (StereoLanes& a, StereoLanes b) noexcept { return a = a + b; }

@@ -1,0 +1,51 @@
+#include "ui/PresetButtonFace.h"
+
+#include "dsp/PluginProcessor.h"
+#include "state/FactoryPresets.h"
+#include "state/PresetFiles.h"
+#include "ui/PanelTexts.h"
+
+PresetButtonFace::PresetButtonFace (VornAudioProcessor& p) : processor (p) {}
+
+void PresetButtonFace::learn (const juce::String& storedName)
+{
+    knownName = storedName;
+    factoryValues.reset();
+    fileValues.reset();
+    if (storedName.isEmpty())
+        return;
+
+    const auto& parameters = processor.getParameters();
+    if (const auto* factory = findFactoryPreset (storedName))
+    {
+        spanishName = juce::String::fromUTF8 (factory->spanishName);
+        englishName = juce::String::fromUTF8 (factory->englishName);
+        factoryValues = factoryPresetValues (parameters, *factory);
+    }
+
+    // A user may have saved a preset under a factory preset's name: its file decides when the
+    // factory values are not in force.
+    fileValues = userPresetValues (parameters,
+                                   PresetFiles::presetsFolder().getChildFile (storedName + PresetFiles::extension));
+}
+
+juce::String PresetButtonFace::text (const juce::String& storedName, bool english)
+{
+    static const juce::String noPreset (PanelTexts::noPresetFace); // made once: a tick allocates nothing
+
+    if (knownName != storedName)
+        learn (storedName);
+
+    if (storedName.isEmpty())
+        return noPreset;
+    if (factoryValues.has_value() && PresetScope::isInForce (*factoryValues))
+        return english ? englishName : spanishName;
+    if (fileValues.has_value())
+        return PresetScope::isInForce (*fileValues) ? storedName : noPreset;
+    return factoryValues.has_value() ? noPreset : storedName;
+}
+
+void PresetButtonFace::forgetFiles()
+{
+    knownName.reset();
+}
