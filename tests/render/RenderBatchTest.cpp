@@ -1,4 +1,5 @@
-// Several files at once: the same outputs as one at a time, and one bad file stops nothing else.
+// Several files at once: the same outputs as one at a time, and one bad file stops nothing else;
+// folders inside folders either skipped with a word or, with --recursive, mirrored.
 
 #include "RenderRun.h"
 
@@ -21,6 +22,7 @@ TEST_F (Fixture, TwoJobsGiveTheSameFilesAsOneAtATimeAndABadFileStopsNothing)
     EXPECT_TRUE (run.output.contains (inputs.getChildFile ("d.wav").getFullPathName() + ": is not a WAV, AIFF or FLAC file"))
         << run.output;
     EXPECT_EQ (filesIn (file ("batch")), juce::StringArray ({ "a.wav", "b.wav", "c.wav" }));
+    EXPECT_TRUE (run.output.contains ("3 files rendered, 1 failed")) << run.output;
 
     for (const auto* name : { "a.wav", "b.wav", "c.wav" })
     {
@@ -30,4 +32,44 @@ TEST_F (Fixture, TwoJobsGiveTheSameFilesAsOneAtATimeAndABadFileStopsNothing)
         ASSERT_EQ (alone.exitCode, 0) << alone.output;
         EXPECT_TRUE (file ("batch").getChildFile (name).hasIdenticalContentTo (file (juce::String ("single-") + name))) << name;
     }
+}
+
+// top/a.wav, top/sub/b.wav, top/sub/deeper/c.wav, and hidden files (a left-over temporary file among
+// them) that are never inputs.
+class Folders : public Fixture
+{
+protected:
+    void SetUp() override
+    {
+        for (const auto* name : { "top/a.wav", "top/sub/b.wav", "top/sub/deeper/c.wav", "top/.hidden.wav", "top/.a.wav.0badf00d.vorn-partial" })
+        {
+            ASSERT_TRUE (file (name).getParentDirectory().createDirectory());
+            writeWav (file (name), sine (1, 2400, 48000.0, 440.0, -6.0), 48000.0);
+        }
+    }
+};
+
+TEST_F (Folders, SubfoldersAreSkippedWithAWordWithoutRecursive)
+{
+    const auto run = render ({ file ("top").getFullPathName(), "--out-dir", file ("out").getFullPathName(), "--bypass" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains (file ("top/sub").getFullPathName() + ": a folder inside a folder, skipped (give --recursive"))
+        << run.output;
+    EXPECT_EQ (filesIn (file ("out")), juce::StringArray ({ "a.wav" }));
+}
+
+TEST_F (Folders, RecursiveMirrorsTheSubfoldersForOutputsAndPictures)
+{
+    // The output folder inside the input folder is not searched in turn.
+    const auto out = file ("top/out");
+    const auto run = render ({ file ("top").getFullPathName(), "--recursive", "--out-dir", out.getFullPathName(), "--png",
+                               file ("pictures").getFullPathName(), "--bypass" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("3 files rendered, 0 failed")) << run.output;
+    for (const auto* name : { "a.wav", "sub/b.wav", "sub/deeper/c.wav" })
+    {
+        EXPECT_TRUE (sameAudio (readAudio (out.getChildFile (name)), readAudio (file ("top").getChildFile (name)))) << name;
+        EXPECT_TRUE (file ("pictures").getChildFile (juce::String (name) + ".png").existsAsFile()) << name;
+    }
+    EXPECT_EQ (filesIn (out), juce::StringArray ({ "a.wav", "sub" }));
 }

@@ -26,6 +26,7 @@ protected:
         writeWav (file ("in.wav"), sine (2, 4800, 48000.0, 440.0, -6.0), 48000.0);
         ASSERT_TRUE (file ("text.wav").replaceWithText ("not audio"));
         ASSERT_TRUE (file ("existing.wav").replaceWithText ("an earlier output"));
+        ASSERT_TRUE (file ("folder").createDirectory());
     }
 };
 
@@ -40,7 +41,7 @@ TEST_P (Errors, ExitWithTwoAndLeaveEveryFileAsItWas)
     const auto run = render (arguments);
     EXPECT_EQ (run.exitCode, 2) << run.output;
     EXPECT_TRUE (run.output.contains (GetParam().message)) << run.output;
-    EXPECT_EQ (filesIn (home.path()), juce::StringArray ({ "existing.wav", "in.wav", "text.wav" }));
+    EXPECT_EQ (filesIn (home.path()), juce::StringArray ({ "existing.wav", "folder", "in.wav", "text.wav" }));
     EXPECT_EQ (file ("existing.wav").loadFileAsString(), "an earlier output");
 }
 
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P (
         ErrorCase { "NotAudio", { "text.wav", "existing.wav" }, "text.wav: is not a WAV, AIFF or FLAC file" },
         ErrorCase { "UnknownOutputFormat", { "in.wav", "out.mp3" }, "unknown format; valid extensions: .wav, .aif, .aiff, .flac" },
         ErrorCase { "OutputFolderMissing", { "in.wav", "nowhere/out.wav" }, "does not exist" },
-        ErrorCase { "OutputOverwritesInput", { "in.wav", "in.wav" }, "the output would overwrite the input" },
+        ErrorCase { "OutputOverwritesInput", { "in.wav", "in.wav" }, "is the input itself" },
         ErrorCase { "FlacCannotHoldFloat", { "in.wav", "out.flac", "--bits", "32f" }, "valid: 16, 24" },
         ErrorCase { "CeilingOutOfRange", { "in.wav", "existing.wav", "--ceiling", "3" }, "--ceiling: \"3\" is not valid; valid: -24 to 0 dB" },
         ErrorCase { "GainNotANumber", { "in.wav", "existing.wav", "--gain", "loud" }, "valid: -12 to 24 dB" },
@@ -64,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P (
         ErrorCase { "PresetFileNotAPreset", { "in.wav", "existing.wav", "--preset-file", "text.wav" }, "cannot be read as a Vorn preset" },
         ErrorCase { "UnknownOption", { "in.wav", "existing.wav", "--louder" }, "unknown option --louder" },
         ErrorCase { "ValueMissing", { "in.wav", "existing.wav", "--ceiling" }, "--ceiling needs a value" },
-        ErrorCase { "ThreeFilesWithoutFolder", { "in.wav", "text.wav", "existing.wav" }, "several inputs need --out-dir" }),
+        ErrorCase { "ThreeFilesWithoutFolder", { "in.wav", "text.wav", "existing.wav" }, "several inputs need --out-dir" },
+        ErrorCase { "FolderAsPresetFile", { "in.wav", "existing.wav", "--preset-file", "folder/" }, "is a folder, not a preset file" },
+        ErrorCase { "FileAsOutputFolder", { "in.wav", "--out-dir", "existing.wav" }, "--out-dir: " },
+        ErrorCase { "PictureNotPng", { "in.wav", "out.wav", "--png", "picture.jpg" }, "does not end in .png" },
+        ErrorCase { "RepeatedValue", { "in.wav", "out.wav", "--ceiling", "-1", "--ceiling", "-2" }, "--ceiling is given twice" },
+        ErrorCase { "RepeatedSwitch", { "in.wav", "out.wav", "--delta", "--delta" }, "--delta is given twice" }),
     [] (const auto& info) { return std::string (info.param.name); });
 } // namespace

@@ -56,6 +56,38 @@ TEST_F (Options, EveryOptionReachesItsParameter)
     EXPECT_TRUE (third.settings().startsWith ("PRO,")) << third.output;
 }
 
+// The interface's Spanish names, with or without their accents.
+TEST_F (Options, ModesAndPhasesByTheirSpanishNames)
+{
+    const struct
+    {
+        const char* mode;
+        const char* phase;
+        const char* settings;
+        const char* quality;
+    } cases[] = {
+        { "h\xc3\xad" "brido", "m\xc3\xad" "nima", "HYBRID, ", "x2 minimum" },
+        { "Hibrido", "minima", "HYBRID, ", "x2 minimum" },
+        { "cl\xc3\xa1sico", "lineal", "CLASSIC, ", "x2 linear" },
+        { "duro", "lineal", "HARD, ", "x2 linear" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = renderWith ("quiet.wav", { "--mode", juce::String::fromUTF8 (c.mode), "--phase", juce::String::fromUTF8 (c.phase),
+                                                    "--quality", "x2" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.settings().startsWith (c.settings)) << c.mode << ": " << run.settings();
+        EXPECT_TRUE (run.settings().contains (c.quality)) << c.phase << ": " << run.settings();
+    }
+}
+
+TEST_F (Options, VersionIsPrinted)
+{
+    const auto run = render ({ "--version" });
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_TRUE (run.output.startsWith ("vorn-render " VORN_VERSION)) << run.output;
+}
+
 TEST_F (Options, CeilingGainAndDeltaShapeTheOutput)
 {
     const auto clipped = renderWith ("loud.wav", { "--ceiling", "-6", "--quality", "x2" });
@@ -136,3 +168,18 @@ TEST_F (Options, PresetFileSetsEveryParameterItHolds)
     EXPECT_EQ (run.settings(), "PRO, ceiling -4.50 dB, softness 80.0 %, gain +1.50 dB, x2 minimum, delta off, bypass off");
 }
 } // namespace
+
+// A damaged preset file still loads as the plug-in loads it, but each repaired value is named.
+TEST_F (Options, RepairedPresetValuesAreNamed)
+{
+    const auto preset = file ("damaged.vnpreset");
+    ASSERT_TRUE (preset.replaceWithText (R"(<VORN><PARAM id="calidad" value="99"/><PARAM id="suavidad" value="abc"/>)"
+                                         R"(<PARAM id="techo" value="-1e999"/><PARAM id="ganancia" value="2"/></VORN>)"));
+    const auto run = renderWith ("quiet.wav", { "--preset-file", preset.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    for (const auto* repair : { "quality (calidad) 99 is outside x1 to x256; x256 is used",
+                                "softness (suavidad) \"abc\" is not a number; ",
+                                "ceiling (techo) \"-1e999\" is not a number; " })
+        EXPECT_TRUE (run.output.contains (repair)) << repair << "\n" << run.output;
+    EXPECT_FALSE (run.output.contains ("ganancia")) << run.output;
+}

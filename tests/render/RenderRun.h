@@ -4,9 +4,14 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Runs the built vorn-render on files made in a temporary folder, which is also HOME for it.
 namespace RenderRun
@@ -60,8 +65,64 @@ protected:
         return names;
     }
 
+    // Starts vorn-render in the background, its output thrown away, for tests that act on it while
+    // it runs; returns its process ID.
+    pid_t start (const juce::StringArray& arguments) const
+    {
+        std::vector<std::string> strings { VORN_RENDER_EXE };
+        for (const auto& argument : arguments)
+            strings.push_back (argument.toStdString());
+        std::vector<char*> argv;
+        for (auto& string : strings)
+            argv.push_back (string.data());
+        argv.push_back (nullptr);
+
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            const int nowhere = ::open ("/dev/null", O_WRONLY);
+            ::dup2 (nowhere, STDOUT_FILENO);
+            ::dup2 (nowhere, STDERR_FILENO);
+            ::execv (argv[0], argv.data());
+            ::_exit (127);
+        }
+        return pid;
+    }
+
+    // The exit code of a process started by start(), -1 if a signal ended it.
+    static int waitFor (pid_t pid)
+    {
+        int status = 0;
+        ::waitpid (pid, &status, 0);
+        return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    }
+
+    // Waits (up to a minute) until a hidden temporary file appears in the folder.
+    static juce::File awaitTemporaryFile (const juce::File& folder)
+    {
+        for (int tries = 0; tries < 6000; ++tries)
+        {
+            for (const auto& child : folder.findChildFiles (juce::File::findFiles, false, ".*.vorn-partial"))
+                return child;
+            juce::Thread::sleep (10);
+        }
+        return {};
+    }
+
     TemporaryHome home;
 };
+
+// The JSON that --json wrote.
+inline juce::var jsonFile (const juce::File& source)
+{
+    return juce::JSON::parse (source.loadFileAsString());
+}
+
+// The first file's entry of a --json summary.
+inline juce::var firstFile (const juce::var& summary)
+{
+    return summary["files"][0];
+}
 
 inline void writeWav (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate, int bits = 32)
 {

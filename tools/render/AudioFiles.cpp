@@ -6,34 +6,37 @@
 
 namespace
 {
-constexpr int floatBits = 32;
+using AudioFiles::SampleFormat;
 
-int bitsFor (OutputBits requested)
+constexpr SampleFormat float32 { 32, true };
+
+bool isWav (juce::AudioFormat& format)
+{
+    return format.getFormatName() == juce::WavAudioFormat().getFormatName();
+}
+
+// Every sample format the renderer writes in the format, shallowest first (floats last).
+juce::Array<SampleFormat> writable (juce::AudioFormat& format)
+{
+    if (isWav (format))
+        return { SampleFormat { 8, false }, SampleFormat { 16, false }, SampleFormat { 24, false }, SampleFormat { 32, false }, float32 };
+    return { SampleFormat { 16, false }, SampleFormat { 24, false } };
+}
+
+std::optional<SampleFormat> requestedFormat (OutputBits requested)
 {
     switch (requested)
     {
-        case OutputBits::int16: return 16;
-        case OutputBits::int24: return 24;
-        case OutputBits::float32: return floatBits;
+        case OutputBits::int16: return SampleFormat { 16, false };
+        case OutputBits::int24: return SampleFormat { 24, false };
+        case OutputBits::float32: return float32;
         case OutputBits::keep: break;
     }
-    return 0;
+    return std::nullopt;
 }
 
-juce::String spelling (int bits)
-{
-    return bits == floatBits ? juce::String ("32f") : juce::String (bits);
-}
-
-// The depths among those --bits offers that the format writes (WAV's 8 bits are only ever kept).
-juce::Array<int> offeredDepths (juce::AudioFormat& format)
-{
-    juce::Array<int> depths;
-    for (const int bits : { 16, 24, floatBits })
-        if (format.getPossibleBitDepths().contains (bits))
-            depths.add (bits);
-    return depths;
-}
+// The formats --bits offers, as it spells them.
+const std::pair<SampleFormat, const char*> offered[] = { { { 16, false }, "16" }, { { 24, false }, "24" }, { float32, "32f" } };
 } // namespace
 
 namespace AudioFiles
@@ -65,33 +68,33 @@ juce::AudioFormat* formatForOutput (juce::AudioFormatManager& manager, const juc
     return manager.findFormatForFileExtension (file.getFileExtension());
 }
 
-std::optional<int> chooseBits (juce::AudioFormat& format, OutputBits requested, int inputBits)
+std::optional<SampleFormat> chooseFormat (juce::AudioFormat& format, OutputBits requested, SampleFormat input)
 {
-    const auto possible = format.getPossibleBitDepths();
-    if (requested != OutputBits::keep)
-    {
-        const int bits = bitsFor (requested);
-        return possible.contains (bits) ? std::optional<int> (bits) : std::nullopt;
-    }
+    const auto possible = writable (format);
+    if (const auto asked = requestedFormat (requested))
+        return possible.contains (*asked) ? asked : std::nullopt;
 
-    if (possible.contains (inputBits))
-        return inputBits;
-    for (const int bits : possible)
-        if (bits > inputBits)
-            return bits;
-    return possible.getLast();
+    if (possible.contains (input))
+        return input;
+    for (const auto& candidate : possible)
+        if (! candidate.floating && candidate.bits > input.bits)
+            return candidate;
+    return possible.getLast().floating ? possible[possible.size() - 2] : possible.getLast();
 }
 
 juce::String bitsList (juce::AudioFormat& format)
 {
     juce::StringArray names;
-    for (const int bits : offeredDepths (format))
-        names.add (spelling (bits));
+    for (const auto& [sampleFormat, spelling] : offered)
+        if (writable (format).contains (sampleFormat))
+            names.add (spelling);
     return names.joinIntoString (", ");
 }
 
-juce::String describeBits (int bits)
+juce::String describe (SampleFormat format)
 {
-    return bits == floatBits ? juce::String ("32-bit float") : juce::String (bits) + "-bit";
+    if (format.floating)
+        return juce::String (format.bits) + "-bit float";
+    return juce::String (format.bits) + (format.bits == 32 ? "-bit integer" : "-bit");
 }
 } // namespace AudioFiles

@@ -16,10 +16,13 @@ struct JobPlan
 struct BatchPlan
 {
     std::vector<JobPlan> jobs;
-    juce::String error; // a usage error: nothing is rendered
+    juce::StringArray notices; // what was left out on purpose (subfolders without --recursive)
+    juce::String error;        // a usage error: nothing is rendered
 };
 
-// IN OUT, or with an output folder every input file and every audio file of every input folder,
-// each written under its own name. Paths are relative to the working folder. An output that
-// would overwrite an input, or the output of an earlier job, makes that job fail.
+// IN OUT, or with an output folder every input file and every audio file of every input folder
+// (and, with --recursive, of the folders inside, mirrored under the output folder), each written
+// under its own name. Paths are relative to the working folder. Hidden files are never inputs.
+// An output or picture that is, under any name or link, an input, another output or picture, or
+// the JSON file, makes that job fail before anything is written.
 BatchPlan planJobs (const RenderOptions& options);

@@ -4,6 +4,7 @@
 #include "ProcessorSettings.h"
 #include "RenderPicture.h"
 #include "Summary.h"
+#include "TemporaryOutput.h"
 
 #include "dsp/PluginProcessor.h"
 
@@ -20,9 +21,10 @@ constexpr auto progressDelay = std::chrono::milliseconds (500);
 
 struct RunningJob
 {
-    explicit RunningJob (const JobPlan& job) : plan (job) {}
+    RunningJob (const JobPlan& job, size_t position) : plan (job), index (position) {}
 
     const JobPlan& plan;
+    const size_t index;
     std::unique_ptr<VornAudioProcessor> processor;
     std::atomic<float> progress { 0.0f };
     RenderResult result;
@@ -33,9 +35,13 @@ struct RunningJob
 class Runner
 {
 public:
-    Runner (const std::vector<JobPlan>& jobList, const RenderOptions& renderOptions, int parallelJobs)
-        : jobs (jobList), options (renderOptions), parallel (juce::jmax (1, parallelJobs))
+    Runner (const BatchPlan& batch, const RenderOptions& renderOptions, int parallelJobs)
+        : jobs (batch.jobs), options (renderOptions), parallel (juce::jmax (1, parallelJobs)),
+          // With the JSON on standard output, the summaries for people go to standard error.
+          summaryStream (renderOptions.json == "-" ? stderr : stdout), jsonEntries (batch.jobs.size())
     {
+        for (const auto& notice : batch.notices)
+            bar.print (stderr, "vorn-render: " + notice + "\n");
     }
 
     int run()
@@ -48,6 +54,9 @@ public:
             showProgress();
         }
         bar.clear();
+        if (jobs.size() > 1)
+            bar.print (summaryStream, Summary::tally (completed - failures, failures));
+        writeJson();
         return failures;
     }
 
@@ -56,14 +65,20 @@ private:
     {
         while (running.size() < static_cast<size_t> (parallel) && next < jobs.size())
         {
-            const auto& plan = jobs[next++];
+            const size_t index = next++;
+            const auto& plan = jobs[index];
             if (plan.error.isNotEmpty())
             {
-                fail (plan, plan.error);
+                fail (index, plan.error);
+                continue;
+            }
+            if (const auto error = options.outDir.isNotEmpty() ? makeFolders (plan) : juce::String(); error.isNotEmpty())
+            {
+                fail (index, error);
                 continue;
             }
 
-            auto job = std::make_unique<RunningJob> (plan);
+            auto job = std::make_unique<RunningJob> (plan, index);
             job->processor = std::make_unique<VornAudioProcessor>();
             ProcessorSettings::apply (*job->processor, options);
             job->thread = std::thread ([this, raw = job.get()] { render (*raw); });
@@ -131,20 +146,63 @@ private:
 
         if (result.succeeded())
         {
-            bar.print (stdout, Summary::describe (job.plan, result, ProcessorSettings::describe (*job.processor)));
+            const auto settings = ProcessorSettings::describe (*job.processor);
+            bar.print (summaryStream, Summary::describe (job.plan, result, settings));
+            jsonEntries[job.index] = Summary::toJson (job.plan, result, settings);
             ++completed;
         }
         else
         {
-            fail (job.plan, result.error);
+            fail (job.index, result.error);
         }
     }
 
-    void fail (const JobPlan& plan, const juce::String& error)
+    void fail (size_t index, const juce::String& error)
     {
-        bar.print (stderr, Summary::failure (plan, error));
+        bar.print (stderr, Summary::failure (jobs[index], error));
+        jsonEntries[index] = Summary::failureJson (jobs[index], error);
         ++failures;
         ++completed;
+    }
+
+    // A batch with --recursive writes into subfolders of the output and picture folders. (A single
+    // output's folder must exist: a mistyped folder is not silently made.)
+    static juce::String makeFolders (const JobPlan& plan)
+    {
+        for (const auto& file : { plan.output, plan.picture })
+        {
+            const auto folder = file.getParentDirectory();
+            if (file != juce::File() && ! folder.isDirectory() && ! folder.createDirectory())
+                return "cannot create the folder " + folder.getFullPathName();
+        }
+        return {};
+    }
+
+    void writeJson()
+    {
+        if (options.json.isEmpty())
+            return;
+
+        auto* root = new juce::DynamicObject();
+        root->setProperty ("rendered", completed - failures);
+        root->setProperty ("failed", failures);
+        root->setProperty ("files", juce::Array<juce::var> (jsonEntries.data(), static_cast<int> (jsonEntries.size())));
+        const auto text = juce::JSON::toString (juce::var (root)) + "\n";
+
+        if (options.json == "-")
+        {
+            std::fputs (text.toRawUTF8(), stdout);
+            std::fflush (stdout);
+            return;
+        }
+
+        const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (options.json);
+        TemporaryOutput temporary (target);
+        if (! temporary.getFile().replaceWithText (text) || ! temporary.replaceTarget())
+        {
+            bar.print (stderr, "vorn-render: --json: cannot write " + target.getFullPathName() + "\n");
+            ++failures;
+        }
     }
 
     void showProgress()
@@ -167,11 +225,13 @@ private:
     std::vector<std::unique_ptr<RunningJob>> running;
     std::mutex mutex;
     std::condition_variable wake;
+    std::FILE* const summaryStream;
+    std::vector<juce::var> jsonEntries; // by job, in the plan's order
     ProgressBar bar;
 };
 } // namespace
 
-int runBatch (const std::vector<JobPlan>& jobs, const RenderOptions& options, int parallel)
+int runBatch (const BatchPlan& plan, const RenderOptions& options, int parallel)
 {
-    return Runner (jobs, options, parallel).run();
+    return Runner (plan, options, parallel).run();
 }

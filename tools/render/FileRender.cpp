@@ -1,15 +1,18 @@
 #include "FileRender.h"
 
-#include "AudioFiles.h"
+#include "FileIdentity.h"
+#include "InputCheck.h"
+#include "Int32Wav.h"
+#include "Measurements.h"
+#include "ProcessorSettings.h"
 #include "SampleConversion.h"
 #include "TemporaryOutput.h"
+#include "WatchedInput.h"
 
+#include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
-#include "dsp/TruePeakDetector.h"
-#include "ui/WaveGeometry.h"
 
 #include <algorithm>
-#include <array>
 
 namespace
 {
@@ -23,72 +26,74 @@ juce::AudioChannelSet channelSetFor (int channels)
     return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
 }
 
-// The true peak of each channel as it streams, by the plug-in's own detector.
-class TruePeakMeter
+// The input's samples as they went into the processor, kept until the output samples made from
+// them come out `latency` samples later.
+class InputDelay
 {
 public:
-    TruePeakMeter (double sampleRate, int numChannels) : channels (numChannels), tail (TruePeakDetector::delayForRate (sampleRate))
+    InputDelay (int channels, int latency) : ring (channels, latency + blockSize + 1) {}
+
+    void push (const juce::AudioBuffer<double>& block, int count)
     {
-        for (auto& detector : detectors)
-            detector.design (sampleRate);
+        for (int ch = 0; ch < ring.getNumChannels(); ++ch)
+        {
+            const double* source = block.getReadPointer (ch);
+            double* slots = ring.getWritePointer (ch);
+            for (int i = 0; i < count; ++i)
+                slots[slot (pushed + i)] = source[i];
+        }
+        pushed += count;
     }
 
-    void measure (const juce::AudioBuffer<float>& buffer, int start, int count) noexcept
+    // Input samples from `first` (counted from the file's start) into `target` at `at`.
+    void copy (juce::int64 first, juce::AudioBuffer<double>& target, int at, int count) const
     {
-        for (int ch = 0; ch < channels; ++ch)
+        for (int ch = 0; ch < ring.getNumChannels(); ++ch)
         {
-            const float* samples = buffer.getReadPointer (ch, start);
+            const double* slots = ring.getReadPointer (ch);
+            double* destination = target.getWritePointer (ch, at);
             for (int i = 0; i < count; ++i)
-                peak = juce::jmax (peak, detectors[static_cast<size_t> (ch)].measure (samples[i]));
+                destination[i] = slots[slot (first + i)];
         }
     }
 
-    // The detector reports late: silence pushes out the points of the last samples.
-    float finish() noexcept
-    {
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < tail; ++i)
-                peak = juce::jmax (peak, detectors[static_cast<size_t> (ch)].measure (0.0f));
-        return peak;
-    }
-
 private:
-    std::array<TruePeakDetector, maxChannels> detectors;
-    int channels;
-    int tail;
-    float peak = 0.0f;
-};
+    int slot (juce::int64 index) const noexcept { return static_cast<int> (index % ring.getNumSamples()); }
 
-float cutOf (const PeakHistoryEntry& entry) noexcept
-{
-    const float input = juce::jmax (entry.inMax, -entry.inMin);
-    const float output = juce::jmax (entry.outMax, -entry.outMin);
-    return input > output && output > 0.0f ? decibelsOf (input) - decibelsOf (output) : 0.0f;
-}
+    juce::AudioBuffer<double> ring;
+    juce::int64 pushed = 0;
+};
 
 class Render
 {
 public:
     Render (VornAudioProcessor& p, const juce::File& in, const juce::File& out, OutputBits b, std::atomic<float>& progressOut)
-        : processor (p), input (in), output (out), bits (b), progress (progressOut), formats (AudioFiles::makeFormatManager())
+        : processor (p), input (in), output (FileIdentity::resolved (out)), bits (b), progress (progressOut),
+          formats (AudioFiles::makeFormatManager())
     {
     }
 
     RenderResult run()
     {
-        if (! openInput() || ! openOutput())
-            return result;
-
-        prepare();
-        if (process() && finishOutput())
-            result.largestCutDb = largestCut();
-        return result;
+        if (openInput() && openOutput())
+        {
+            prepare();
+            if (process())
+                finishOutput();
+        }
+        if (! result.succeeded())
+        {
+            writer.reset();
+            temporary.reset(); // deletes what was written
+        }
+        return std::move (result);
     }
 
 private:
     bool fail (const juce::String& message)
     {
-        result.error = message;
+        if (result.error.isEmpty())
+            result.error = message;
         return false;
     }
 
@@ -98,11 +103,18 @@ private:
             return fail ("does not exist");
         if (input.isDirectory())
             return fail ("is a folder");
+        if (! input.hasReadAccess())
+            return fail ("cannot be read (no permission)");
+        if (const auto problem = InputCheck::problemWith (input); problem.isNotEmpty())
+            return fail (problem);
 
-        reader.reset (formats->createReaderFor (input));
+        auto stream = std::make_unique<WatchedInput> (input);
+        if (! stream->openedOk())
+            return fail ("cannot be opened");
+        watched = stream.get();
+        reader.reset (formats->createReaderFor (std::move (stream)));
         if (reader == nullptr)
-            return fail (input.hasReadAccess() ? "is not a " + AudioFiles::formatList() + " file, or is damaged"
-                                               : juce::String ("cannot be read (no permission)"));
+            return fail ("is not a " + AudioFiles::formatList() + " file, or is damaged");
 
         if (reader->numChannels < 1 || reader->numChannels > static_cast<unsigned int> (maxChannels))
             return fail ("has " + juce::String (reader->numChannels) + " channels; only mono and stereo are rendered");
@@ -122,34 +134,42 @@ private:
             return fail ("output " + output.getFileName() + ": unknown format; valid extensions: "
                          + AudioFiles::extensions().joinIntoString (", "));
 
-        const auto chosen = AudioFiles::chooseBits (*format, bits, static_cast<int> (reader->bitsPerSample));
+        const AudioFiles::SampleFormat inputFormat { static_cast<int> (reader->bitsPerSample), reader->usesFloatingPointData };
+        const auto chosen = AudioFiles::chooseFormat (*format, bits, inputFormat);
         if (! chosen.has_value())
             return fail ("output " + output.getFileName() + ": " + format->getFormatName() + " cannot hold that bit depth; valid: "
                          + AudioFiles::bitsList (*format));
-        result.bits = *chosen;
+        result.format = *chosen;
 
         if (! output.getParentDirectory().isDirectory())
             return fail ("output folder " + output.getParentDirectory().getFullPathName() + " does not exist");
         if (output.isDirectory())
             return fail ("output " + output.getFullPathName() + " is a folder");
 
-        temporary = makeTemporaryBeside (output);
+        temporary = std::make_unique<TemporaryOutput> (output);
         auto stream = std::make_unique<juce::FileOutputStream> (temporary->getFile());
         if (! stream->openedOk())
-            return fail ("cannot write in " + output.getParentDirectory().getFullPathName());
+            return fail ("cannot write in " + output.getParentDirectory().getFullPathName() + ": "
+                         + stream->getStatus().getErrorMessage());
+        outputStream = stream.get();
 
-        writer.reset (format->createWriterFor (stream.get(), result.sampleRate, static_cast<unsigned int> (result.channels),
-                                               result.bits, {}, 0));
+        if (result.format == AudioFiles::SampleFormat { 32, false })
+            writer = makeInt32WavWriter (stream.get(), result.sampleRate, result.channels, result.length);
+        else
+            writer.reset (format->createWriterFor (stream.get(), result.sampleRate, static_cast<unsigned int> (result.channels),
+                                                   result.format.bits, {}, 0));
         if (writer == nullptr)
             return fail ("output " + output.getFileName() + ": " + format->getFormatName() + " cannot be written at "
-                         + juce::String (result.sampleRate) + " Hz with " + juce::String (result.channels) + " channels");
+                         + juce::String (result.sampleRate) + " Hz with " + juce::String (result.channels) + " channels, "
+                         + AudioFiles::describe (result.format) + ", at this length");
         stream.release(); // the writer owns it now
         return true;
     }
 
-    // Offline first, then prepared: the engine for the render quality is built by the preparation
-    // itself and its latency is known before the first block, with no engine switch to wait for
-    // (that needs a message loop) and nothing faded in.
+    // Offline and in double precision first, then prepared: the engine for the render quality is
+    // built by the preparation itself and its latency is known before the first block, with no
+    // engine switch to wait for (that needs a message loop) and nothing faded in. Double precision
+    // carries every integer sample of up to 32 bits through exactly.
     void prepare()
     {
         juce::AudioProcessor::BusesLayout layout;
@@ -158,25 +178,28 @@ private:
         processor.setBusesLayout (layout);
 
         processor.setNonRealtime (true);
+        processor.setProcessingPrecision (juce::AudioProcessor::doublePrecision);
         processor.setRateAndBufferSizeDetails (result.sampleRate, blockSize);
         processor.prepareToPlay (result.sampleRate, blockSize);
-        // The meters and the peak history are only fed while an editor is open.
-        processor.editorOpen = true;
         result.latency = processor.getLatencySamples();
+        result.ceilingDb = ProcessorSettings::parameterValue (processor, ParameterIds::ceiling);
+        result.delta = ProcessorSettings::parameterValue (processor, ParameterIds::delta) > 0.5f;
+        result.bypass = ProcessorSettings::parameterValue (processor, ParameterIds::bypass) > 0.5f;
     }
 
     // The input followed by `latency` samples of silence goes through; the first `latency` samples
     // that come out are dropped, so the output starts with the input's first sample and ends with
-    // its last one.
+    // its last one. Each output sample is measured against the input sample it came from.
     bool process()
     {
         const juce::int64 length = result.length;
         const juce::int64 total = length + result.latency;
-        juce::AudioBuffer<float> buffer (result.channels, blockSize);
+        juce::AudioBuffer<double> buffer (result.channels, blockSize), aligned (result.channels, blockSize);
         SampleConversion samples (result.channels, blockSize);
         juce::MidiBuffer midi;
-        TruePeakMeter inputMeter (result.sampleRate, result.channels);
-        TruePeakMeter outputMeter (result.sampleRate, result.channels);
+        InputDelay delay (result.channels, result.latency);
+        LoudnessMeter inputMeter (result.channels, result.sampleRate), outputMeter (result.channels, result.sampleRate);
+        SignalComparison comparison (result.sampleRate, result.delta && ! result.bypass);
         juce::int64 done = 0;
 
         while (done < total)
@@ -184,79 +207,80 @@ private:
             const int count = static_cast<int> (std::min<juce::int64> (blockSize, total - done));
             const int fromFile = static_cast<int> (std::clamp<juce::int64> (length - done, 0, count));
             buffer.clear();
-            if (fromFile > 0 && ! samples.read (*reader, buffer, done, fromFile))
-                return fail ("could not be read to the end");
-            inputMeter.measure (buffer, 0, fromFile);
+            if (fromFile > 0 && (! samples.read (*reader, buffer, done, fromFile) || watched->cameUpShort()))
+                return fail ("became shorter while it was read (it held " + juce::String (watched->openedSize())
+                             + " bytes when the render began); nothing was written");
+            inputMeter.add (buffer, 0, fromFile);
+            delay.push (buffer, count);
 
-            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), result.channels, count);
+            juce::AudioBuffer<double> block (buffer.getArrayOfWritePointers(), result.channels, count);
             processor.processBlock (block, midi);
-            collectHistory();
 
             const int skip = static_cast<int> (std::clamp<juce::int64> (result.latency - done, 0, count));
             if (count > skip)
             {
-                outputMeter.measure (buffer, skip, count - skip);
+                delay.copy (done + skip - result.latency, aligned, skip, count - skip);
+                comparison.add (aligned, buffer, skip, count - skip);
+                outputMeter.add (buffer, skip, count - skip);
                 if (! samples.write (*writer, buffer, skip, count - skip))
-                    return fail ("could not be written to " + temporary->getFile().getFullPathName());
+                    return fail (writeFailure());
             }
 
             done += count;
             progress = static_cast<float> (static_cast<double> (done) / static_cast<double> (std::max<juce::int64> (1, total)));
         }
-
-        result.inputTruePeak = inputMeter.finish();
-        result.outputTruePeak = outputMeter.finish();
         processor.releaseResources();
+
+        comparison.finish();
+        result.inputTruePeak = inputMeter.truePeak();
+        result.outputTruePeak = outputMeter.truePeak();
+        result.inputLoudness = inputMeter.integratedLoudness();
+        result.outputLoudness = outputMeter.integratedLoudness();
+        result.largestCutDb = comparison.largestCutDb();
+        result.entries = comparison.entries();
+        result.windowCuts = comparison.windowCuts();
+        result.samplesPerEntry = comparison.samplesPerEntry();
+        result.samplesPerWindow = comparison.samplesPerWindow();
         return true;
     }
 
-    void collectHistory()
+    // Names the output, not the temporary file (which is gone by the time anyone reads this), and
+    // says so plainly when the disk is full.
+    juce::String writeFailure() const
     {
-        auto& fifo = processor.historyFifo;
-        const auto scope = fifo.read (fifo.getNumReady());
-        for (int i = 0; i < scope.blockSize1; ++i)
-            history.push_back (processor.history[static_cast<size_t> (scope.startIndex1 + i)]);
-        for (int i = 0; i < scope.blockSize2; ++i)
-            history.push_back (processor.history[static_cast<size_t> (scope.startIndex2 + i)]);
+        const auto folder = output.getParentDirectory();
+        const auto status = outputStream != nullptr ? outputStream->getStatus() : juce::Result::ok();
+        if (status.getErrorMessage().containsIgnoreCase ("no space") || folder.getBytesFreeOnVolume() == 0)
+            return "could not be written: the disk holding " + folder.getFullPathName() + " is full; " + output.getFileName()
+                 + " was left as it was";
+        return "could not be written to " + output.getFullPathName()
+             + (status.failed() ? " (" + status.getErrorMessage() + ")" : juce::String()) + "; it was left as it was";
     }
 
     // The writer completes the file's header when deleted; reading the header back is the only way
-    // to know it was all written (the stream does not report a full disk). Then it replaces the output.
+    // to know it was all written (the stream does not report every failure). Then it replaces the output.
     bool finishOutput()
     {
+        writer->flush();
+        const bool streamFailed = outputStream->getStatus().failed();
+        const auto failure = streamFailed ? writeFailure() : juce::String();
         writer.reset();
+        outputStream = nullptr;
         reader.reset();
+        if (streamFailed)
+            return fail (failure);
 
-        std::unique_ptr<juce::AudioFormatReader> check (formats->createReaderFor (temporary->getFile()));
-        if (check == nullptr || check->lengthInSamples != result.length
-            || check->numChannels != static_cast<unsigned int> (result.channels))
-            return fail ("could not be written completely to " + temporary->getFile().getFullPathName());
+        // By its contents: the temporary file's extension is none of the formats'.
+        std::unique_ptr<juce::AudioFormatReader> check (formats->createReaderFor (temporary->getFile().createInputStream()));
+        const bool whole = check != nullptr && check->lengthInSamples == result.length
+                        && check->numChannels == static_cast<unsigned int> (result.channels);
         check.reset();
+        if (! whole || InputCheck::problemWith (temporary->getFile()).isNotEmpty())
+            return fail (writeFailure());
 
-        if (! temporary->overwriteTargetFileWithTemporary())
+        if (! temporary->replaceTarget())
             return fail ("cannot replace " + output.getFullPathName());
-
-        alignHistory();
         return true;
-    }
-
-    // The history's first entries are of the processor's delay, before the file's first sample comes out.
-    void alignHistory()
-    {
-        const int samplesPerEntry = juce::jmax (1, juce::roundToInt (result.sampleRate / WaveColumns::entriesPerSecond));
-        const auto first = static_cast<size_t> (std::min<juce::int64> (static_cast<juce::int64> (history.size()),
-                                                                             result.latency / samplesPerEntry));
-        const auto wanted = static_cast<size_t> ((result.length + samplesPerEntry - 1) / samplesPerEntry);
-        const auto last = juce::jmin (history.size(), first + wanted);
-        result.history.assign (history.begin() + static_cast<std::ptrdiff_t> (first), history.begin() + static_cast<std::ptrdiff_t> (last));
-    }
-
-    float largestCut() const noexcept
-    {
-        float largest = 0.0f;
-        for (const auto& entry : result.history)
-            largest = juce::jmax (largest, cutOf (entry));
-        return largest;
     }
 
     VornAudioProcessor& processor;
@@ -264,10 +288,11 @@ private:
     const OutputBits bits;
     std::atomic<float>& progress;
     std::unique_ptr<juce::AudioFormatManager> formats;
+    WatchedInput* watched = nullptr;                 // owned by the reader
+    juce::FileOutputStream* outputStream = nullptr;  // owned by the writer
     std::unique_ptr<juce::AudioFormatReader> reader;
-    std::unique_ptr<juce::TemporaryFile> temporary;
+    std::unique_ptr<TemporaryOutput> temporary;
     std::unique_ptr<juce::AudioFormatWriter> writer;
-    std::vector<PeakHistoryEntry> history;
     RenderResult result;
 };
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioFiles.h"
 #include "OutputBits.h"
 
 #include "dsp/PeakHistory.h"
@@ -19,22 +20,29 @@ struct RenderResult
     double sampleRate = 0.0;
     int channels = 0;
     juce::int64 length = 0; // samples per channel, the same in and out
-    int bits = 0;           // as written; 32 is float
+    AudioFiles::SampleFormat format; // as written
     int latency = 0;        // samples compensated
 
-    float inputTruePeak = 0.0f;  // linear, the largest of the channels
-    float outputTruePeak = 0.0f;
-    float largestCutDb = 0.0f;   // the most the clipper took off a peak (before the output gain)
+    // As a standard meter reads them: true peaks linear, loudness in LUFS (-infinity when the file
+    // is silent or too short to be measured).
+    double inputTruePeak = 0.0, outputTruePeak = 0.0;
+    double inputLoudness = 0.0, outputLoudness = 0.0;
+    float ceilingDb = 0.0f;
+    float largestCutDb = 0.0f; // see SignalComparison
+    bool delta = false, bypass = false;
 
-    // The processor's peak history, one entry per 2.5 ms of the file, aligned with it.
-    std::vector<PeakHistoryEntry> history;
+    // The whole file for the picture: the signed extremes of input and output per 2.5 ms entry,
+    // and the cut of each window of the largest cut's definition.
+    std::vector<PeakHistoryEntry> entries;
+    std::vector<float> windowCuts;
+    int samplesPerEntry = 1, samplesPerWindow = 1;
 
     bool succeeded() const noexcept { return error.isEmpty(); }
 };
 
 // Renders `input` through the processor, whose parameters are already set, into `output` as a
-// host renders offline. The output is written to a temporary file beside it, which replaces it
-// only once complete. `progress` goes from 0 to 1. Runs on any thread; the processor is this
-// render's alone.
+// host renders offline. The input is checked whole first; the output (the file a link points to,
+// when it is one) is written to a temporary file beside it, which replaces it only once complete.
+// `progress` goes from 0 to 1. Runs on any thread; the processor is this render's alone.
 RenderResult renderFile (VornAudioProcessor& processor, const juce::File& input, const juce::File& output,
                          OutputBits bits, std::atomic<float>& progress);

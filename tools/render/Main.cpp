@@ -5,6 +5,7 @@
 #include "BatchRunner.h"
 #include "ProcessorSettings.h"
 #include "RenderOptions.h"
+#include "TemporaryOutput.h"
 
 #include "dsp/PluginProcessor.h"
 
@@ -34,9 +35,9 @@ int run (const juce::StringArray& arguments)
         return usageError (parsed.error);
 
     const auto& options = parsed.options;
-    if (options.help)
+    if (options.help || options.version)
     {
-        std::cout << helpText();
+        std::cout << (options.help ? helpText() : versionText());
         return exitSuccess;
     }
     if (arguments.isEmpty())
@@ -52,8 +53,12 @@ int run (const juce::StringArray& arguments)
     if (plan.error.isNotEmpty())
         return usageError (plan.error);
 
+    // Said once, not once per file: what a damaged preset file had, and what is used instead.
+    for (const auto& repair : ProcessorSettings::presetFileRepairs (options))
+        std::cerr << "vorn-render: " << repair << "\n";
+
     const int parallel = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
-    return runBatch (plan.jobs, options, parallel) == 0 ? exitSuccess : exitBadInput;
+    return runBatch (plan, options, parallel) == 0 ? exitSuccess : exitBadInput;
 }
 } // namespace
 
@@ -61,6 +66,7 @@ int main (int argc, char** argv)
 {
     // Makes this thread the message thread: processors, presets and pictures belong there.
     const juce::ScopedJuceInitialiser_GUI juce;
+    TemporaryOutput::installSignalCleanup();
 
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)

@@ -1,5 +1,7 @@
 #include "ProcessorSettings.h"
 
+#include "CommandLineText.h"
+
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
 #include "state/FactoryPresets.h"
@@ -11,15 +13,44 @@
 
 namespace
 {
-// Lower case with the accents of Spanish letters taken off, so "despues" finds "Después".
-juce::String folded (const juce::String& name)
+juce::File presetFileOf (const RenderOptions& options)
 {
-    static const juce::String accented = juce::String::fromUTF8 ("áéíóúüñ");
-    static const juce::String plain = "aeiouun";
-    return name.trim().toLowerCase().replaceCharacters (accented, plain);
+    return juce::File::getCurrentWorkingDirectory().getChildFile (options.presetFile);
 }
 
+juce::ValueTree readPreset (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes)
+        || bytes.getSize() > static_cast<size_t> (std::numeric_limits<int>::max())
+        || ! isSafeToParse (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize())))
+        return {};
 
+    const auto xml = juce::XmlDocument (bytes.toString()).getDocumentElement();
+    return xml != nullptr ? StateTree::fromXml (*xml) : juce::ValueTree();
+}
+
+// The English name people know a parameter by, with the ID the file uses.
+juce::String fieldName (const juce::String& id)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        { ParameterIds::ceiling, "ceiling" }, { ParameterIds::mode, "mode" },       { ParameterIds::softness, "softness" },
+        { ParameterIds::gain, "gain" },       { ParameterIds::quality, "quality" }, { ParameterIds::renderQuality, "render quality" },
+        { ParameterIds::phase, "phase" },
+    };
+    for (const auto& [parameterId, name] : names)
+        if (id == parameterId)
+            return juce::String (name) + " (" + id + ")";
+    return id;
+}
+
+// A value in the parameter's own units as a person reads it: a choice by its name.
+juce::String valueText (juce::RangedAudioParameter& parameter, float value)
+{
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
+        return choice->choices[juce::jlimit (0, choice->choices.size() - 1, juce::roundToInt (value))];
+    return juce::String (value, 2);
+}
 
 juce::String signedNumber (float number, int decimals)
 {
@@ -33,8 +64,8 @@ int findFactoryPreset (const juce::String& name)
 {
     const auto& presets = factoryPresets();
     for (size_t i = 0; i < presets.size(); ++i)
-        if (folded (name) == folded (juce::String::fromUTF8 (presets[i].englishName))
-            || folded (name) == folded (juce::String::fromUTF8 (presets[i].spanishName)))
+        if (CommandLineText::folded (name) == CommandLineText::folded (juce::String::fromUTF8 (presets[i].englishName))
+            || CommandLineText::folded (name) == CommandLineText::folded (juce::String::fromUTF8 (presets[i].spanishName)))
             return static_cast<int> (i);
     return -1;
 }
@@ -49,14 +80,7 @@ juce::String factoryPresetNames()
 
 bool isPresetFile (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes)
-        || bytes.getSize() > static_cast<size_t> (std::numeric_limits<int>::max())
-        || ! isSafeToParse (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize())))
-        return false;
-
-    const auto xml = juce::XmlDocument (bytes.toString()).getDocumentElement();
-    return xml != nullptr && StateTree::fromXml (*xml).isValid();
+    return readPreset (file).isValid();
 }
 
 juce::String checkPreset (const RenderOptions& options)
@@ -66,13 +90,47 @@ juce::String checkPreset (const RenderOptions& options)
 
     if (options.presetFile.isNotEmpty())
     {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.presetFile);
+        const auto file = presetFileOf (options);
+        if (file.isDirectory())
+            return "--preset-file: " + file.getFullPathName() + " is a folder, not a preset file";
         if (! file.existsAsFile())
             return "--preset-file: " + file.getFullPathName() + " does not exist";
         if (! isPresetFile (file))
             return "--preset-file: " + file.getFullPathName() + " cannot be read as a Vorn preset";
     }
     return {};
+}
+
+juce::StringArray presetFileRepairs (const RenderOptions& options)
+{
+    juce::StringArray repairs;
+    if (options.presetFile.isEmpty())
+        return repairs;
+
+    const auto file = presetFileOf (options);
+    VornAudioProcessor loaded;
+    loadUserPreset (loaded, file);
+    const auto tree = readPreset (file);
+    for (const auto& child : tree)
+    {
+        const auto id = child.getProperty (StateTree::idProperty).toString();
+        auto* parameter = loaded.parameters.getParameter (id);
+        if (parameter == nullptr || id == ParameterIds::bypass || id == ParameterIds::delta)
+            continue; // not ours, or not something a preset sets
+
+        const auto text = child.getProperty (StateTree::valueProperty).toString();
+        const auto range = parameter->getNormalisableRange();
+        const auto given = CommandLineText::strictNumber (text);
+        const auto used = valueText (*parameter, parameter->convertFrom0to1 (parameter->getValue()));
+        juce::String problem;
+        if (! given.has_value())
+            problem = text.quoted() + " is not a number";
+        else if (*given < range.start || *given > range.end)
+            problem = text + " is outside " + valueText (*parameter, range.start) + " to " + valueText (*parameter, range.end);
+        if (problem.isNotEmpty())
+            repairs.add ("--preset-file " + file.getFullPathName() + ": " + fieldName (id) + " " + problem + "; " + used + " is used");
+    }
+    return repairs;
 }
 
 void apply (VornAudioProcessor& processor, const RenderOptions& options)

@@ -17,8 +17,12 @@ juce::String factoryPresetNames();
 // Whether the file holds a preset the plug-in would load (the same checks as loading it).
 bool isPresetFile (const juce::File& file);
 
-// What is wrong with the preset options (an unknown name, an unreadable file), or "".
+// What is wrong with the preset options (an unknown name, a folder, an unreadable file), or "".
 juce::String checkPreset (const RenderOptions& options);
+
+// For a preset file (already checked), each value the plug-in repairs as it loads it, as
+// "--preset-file FILE: quality (calidad) 99 is outside x1 to x256; x256 is used".
+juce::StringArray presetFileRepairs (const RenderOptions& options);
 
 // The preset (already checked), then the parameter values, each as a host would set it.
 void apply (VornAudioProcessor& processor, const RenderOptions& options);

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "CommandLineText.h"
+
 #include "dsp/ClipCurve.h"
 #include "dsp/ParameterIds.h"
 
@@ -29,33 +31,35 @@ struct ChoiceOption
 {
     const char* name;
     const char* parameterId;
-    juce::StringArray spellings; // by choice index, compared ignoring case
+    juce::StringArray spellings; // by choice index, compared ignoring case and accents
+    juce::StringArray spanish;   // the Spanish names, by choice index, where they differ
 };
 
 const std::vector<ChoiceOption>& choiceOptions()
 {
     static const std::vector<ChoiceOption> options {
-        { "--mode", ParameterIds::mode, modeOptionNames() },
-        { "--quality", ParameterIds::quality, qualityNames() },
-        { "--phase", ParameterIds::phase, { "linear", "minimum" } },
+        { "--mode", ParameterIds::mode, modeOptionNames(),
+          { "duro", juce::String::fromUTF8 ("clásico"), "pro", juce::String::fromUTF8 ("híbrido") } },
+        { "--quality", ParameterIds::quality, qualityNames(), {} },
+        { "--phase", ParameterIds::phase, { "linear", "minimum" }, { "lineal", juce::String::fromUTF8 ("mínima") } },
     };
     return options;
 }
 
+int choiceIndex (const ChoiceOption& option, const juce::String& given)
+{
+    for (int i = 0; i < option.spellings.size(); ++i)
+    {
+        const bool english = CommandLineText::folded (given) == CommandLineText::folded (option.spellings[i]);
+        const bool spanish = option.spanish[i].isNotEmpty() && CommandLineText::folded (given) == CommandLineText::folded (option.spanish[i]);
+        if (english || spanish)
+            return i;
+    }
+    return -1;
+}
+
 const char* const bitsSpellings[] = { "16", "24", "32f" };
 const OutputBits bitsValues[] = { OutputBits::int16, OutputBits::int24, OutputBits::float32 };
-
-std::optional<double> strictNumber (const juce::String& text)
-{
-    const auto utf8 = text.trim().toStdString();
-    if (utf8.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod (utf8.c_str(), &end);
-    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
-        return std::nullopt;
-    return value;
-}
 
 juce::String number (float value)
 {
@@ -104,8 +108,21 @@ private:
     {
         auto& options = result.options;
 
+        // One rule for every option: given twice, it is a usage error rather than a silent choice.
+        const auto spelling = name == "-h" ? juce::String ("--help") : name;
+        if (seen.contains (spelling))
+        {
+            fail (spelling + " is given twice");
+            return;
+        }
+        seen.add (spelling);
+
         if (name == "--help" || name == "-h")
             options.help = true;
+        else if (name == "--version")
+            options.version = true;
+        else if (name == "--recursive")
+            options.recursive = true;
         else if (name == "--delta" || name == "--bypass")
             flag (name, name == "--delta" ? ParameterIds::delta : ParameterIds::bypass, attached);
         else if (const auto* numeric = findNumber (name))
@@ -124,6 +141,8 @@ private:
             text (name, options.preset, attached);
         else if (name == "--preset-file")
             text (name, options.presetFile, attached);
+        else if (name == "--json")
+            text (name, options.json, attached);
         else
             fail ("unknown option " + name + " (see --help)");
     }
@@ -175,7 +194,7 @@ private:
             return;
 
         const auto range = parameters.getParameter (option.parameterId)->getNormalisableRange();
-        const auto parsed = strictNumber (*given);
+        const auto parsed = CommandLineText::strictNumber (*given);
         if (! parsed.has_value() || *parsed < range.start || *parsed > range.end)
         {
             fail (juce::String (option.name) + ": " + given->quoted() + " is not valid; valid: " + number (range.start)
@@ -191,11 +210,11 @@ private:
         if (! given.has_value())
             return;
 
-        const int index = option.spellings.indexOf (given->trim(), true);
+        const int index = choiceIndex (option, *given);
         if (index < 0)
         {
-            fail (juce::String (option.name) + ": " + given->quoted() + " is not valid; valid: "
-                  + option.spellings.joinIntoString (", "));
+            fail (juce::String (option.name) + ": " + given->quoted() + " is not valid; valid: " + option.spellings.joinIntoString (", ")
+                  + (option.spanish.isEmpty() ? juce::String() : "; in Spanish: " + option.spanish.joinIntoString (", ")));
             return;
         }
 
@@ -228,7 +247,7 @@ private:
         if (! given.has_value())
             return;
 
-        const auto parsed = strictNumber (*given);
+        const auto parsed = CommandLineText::strictNumber (*given);
         if (! parsed.has_value() || *parsed != std::round (*parsed) || *parsed < 1 || *parsed > maxJobs)
         {
             fail ("--jobs: " + given->quoted() + " is not valid; valid: 1 to " + juce::String (maxJobs));
@@ -244,8 +263,6 @@ private:
             return;
         if (given->isEmpty())
             fail (name + " needs a value");
-        else if (target.isNotEmpty())
-            fail (name + " is given twice");
         else
             target = *given;
     }
@@ -253,6 +270,7 @@ private:
     const juce::StringArray& arguments;
     const juce::AudioProcessorValueTreeState& parameters;
     int next = 0;
+    juce::StringArray seen;
     ParsedOptions result;
 };
 } // namespace
@@ -279,6 +297,11 @@ ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::Audi
     return parsed;
 }
 
+juce::String versionText()
+{
+    return "vorn-render " VORN_VERSION "\n";
+}
+
 juce::String helpText()
 {
     return juce::String::fromUTF8 (R"(Usage:
@@ -290,13 +313,15 @@ Reads and writes WAV, AIFF and FLAC (the output's format follows its extension).
 the input's sample rate, channels (mono or stereo) and bit depth, and has exactly the input's length:
 the processor renders as a host renders offline, its latency is compensated and its tail flushed.
 
-Settings (a preset first, then the options, in any order):
+Settings (a preset first, then the options, in any order; each option at most once):
   --preset NAME          a factory preset by its English or Spanish name
                          (Tracks/Pistas, "Before the limiter"/"Antes del limitador",
                          "After the limiter"/"Después del limitador")
-  --preset-file FILE     a preset file (.vnpreset) as the plug-in saves it
+  --preset-file FILE     a preset file (.vnpreset) as the plug-in saves it; values the plug-in
+                         repairs as it loads them are named on standard error
   --ceiling DB           -24 to 0 dB (default 0)
-  --mode MODE            hard, classic, pro, hybrid (default hard)
+  --mode MODE            hard, classic, pro, hybrid, or in Spanish duro, clásico, pro, híbrido
+                         (default hard)
   --softness PERCENT     0 to 100 % (default 50)
   --gain DB              -12 to 24 dB, after the clipper (default 0)
   --quality xN           x1, x2, x4, x8, x16, x32, x64, x128, x256: the oversampling used for
@@ -304,32 +329,47 @@ Settings (a preset first, then the options, in any order):
                          quality, so this sets the render quality (and the live quality to match).
                          Without it: the preset's render quality, or its live quality when the
                          render quality is "same" (default x4).
-  --phase PHASE          linear, minimum (default linear)
+  --phase PHASE          linear, minimum (or lineal, mínima; default linear)
   --delta                write only what is cut
   --bypass               write the input unchanged (through the plug-in's own bypass)
 
 Output:
-  --bits BITS            16, 24, 32f (32-bit float, WAV only); FLAC holds 16 or 24 bits, AIFF
-                         16 or 24. Default: the input's depth, or the nearest deeper one the
-                         output format holds. Integers are rounded, not dithered; samples that
-                         nothing changes come out exactly as they went in.
-  --out-dir DIR          the folder for the outputs, created when missing
+  --bits BITS            16, 24, 32f (32-bit float, WAV only); AIFF and FLAC hold 16 or 24 bits.
+                         Default: the input's depth (WAV also keeps 8 and 32-bit integers), or the
+                         nearest deeper one the output format holds. Integers are rounded, not
+                         dithered; samples that nothing changes come out exactly as they went in.
+  --out-dir DIR          the folder for the outputs, created when missing. Folders given as
+                         inputs contribute their audio files; the folders inside them are
+                         skipped (each one named) unless --recursive is given.
+  --recursive            also render the folders inside input folders, mirrored under DIR
   --jobs N               files rendered at once, 1 to 256 (default: the number of cores)
-  --png FILE             a picture of the whole render: the peaks of the file, what was cut, the
-                         ceiling, the overs over 0 dBFS, and the clipper's curve. With --out-dir,
-                         FILE is a folder that gets one picture per output, named after it
-                         with .png added (drums.wav.png).
+  --png FILE.png         a picture of the whole render: the input's and output's peaks over time,
+                         what was cut, the output over the ceiling, the clipper's curve and the
+                         summary's figures. With --out-dir, a folder that gets one picture per
+                         output, named after it with .png added (drums.wav.png).
+  --json FILE            the summary's figures for every file as JSON; "-" writes it to standard
+                         output (the lines for people then go to standard error)
 
-Each file is written to a temporary file beside the output and renamed when complete, so a failed
-render never leaves a partial output. An input that would be overwritten is refused.
+Checks: an input whose header and contents disagree (cut short, or claiming more audio than it
+holds) is refused before rendering. An output or picture that is an input, under any name, link
+or linked folder, is refused before anything is written. Each file is written to a hidden
+temporary file beside it (.NAME.XXXXXXXX.vorn-partial) and renamed when complete, so a failed or
+interrupted render (Ctrl-C, SIGTERM, SIGHUP) never leaves a partial output; an interrupted run
+exits with 128 + the signal's number.
 
-For each file a summary goes to standard output: the settings used, input and output true peak
-(the plug-in's detector), the largest cut and the latency compensated. On a terminal, a progress
-bar goes to standard error. The picture's labels follow the plug-in's interface language.
+For each file a summary goes to standard output: the settings used; the true peak in and out and
+the integrated loudness in and out (LUFS) with the loudness gained, as a standard BS.1770-4 meter
+reads them; the ceiling; the largest cut (the largest drop, in dB, of the output's sample peak
+below the input's over 10 ms windows, after the latency; for DELTA, of the input minus the
+output); the latency compensated. A batch ends with a tally. On a terminal, a progress bar goes
+to standard error. The picture's labels follow the plug-in's interface language.
+
+  --version              the program's version
+  --help                 this text
 
 Exit status: 0 when every file was rendered; 2 for a usage error (nothing is rendered) or when any
-file failed (a missing, unreadable or unsupported input, a value its format cannot hold, an
-output that cannot be written; the other files of a batch are still rendered); 1 for an
-unexpected internal failure.
+file failed (a missing, damaged, unreadable or unsupported input, a value its format cannot hold,
+an output that cannot be written; the other files of a batch are still rendered); 1 for an
+unexpected internal failure; 128 + N when signal N stopped it.
 )");
 }

@@ -20,6 +20,9 @@ struct RenderOptions
     juce::String png;
     juce::String preset;
     juce::String presetFile;
+    juce::String json; // "-" for standard output
+
+    bool recursive = false; // folders' subfolders too, mirrored under the output folder
 
     // Parameter ID and value in the parameter's own units (a choice's index), in command-line
     // order, applied after the preset.
@@ -28,6 +31,7 @@ struct RenderOptions
     OutputBits bits = OutputBits::keep;
     int jobs = 0; // 0: one per core
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedOptions
@@ -41,6 +45,8 @@ struct ParsedOptions
 ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::AudioProcessorValueTreeState& parameters);
 
 juce::String helpText();
+
+juce::String versionText();
 
 // The --mode spellings, by mode index: "hard", "classic", "pro", "hybrid".
 const juce::StringArray& modeOptionNames();

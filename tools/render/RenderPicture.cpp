@@ -1,16 +1,18 @@
 #include "RenderPicture.h"
-#include "TemporaryOutput.h"
 
 #include "ProcessorSettings.h"
+#include "Summary.h"
+#include "TemporaryOutput.h"
+#include "WholeFileWave.h"
 
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
+#include "state/Settings.h"
 #include "ui/CurveView.h"
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"
 #include "ui/PanelTexts.h"
 #include "ui/Palette.h"
-#include "ui/WaveView.h"
 
 #include <cmath>
 
@@ -20,72 +22,53 @@ constexpr float cornerSize = 3.0f;
 constexpr float titleFontHeight = 15.0f;
 constexpr float detailFontHeight = 12.0f;
 constexpr float captionFontHeight = 10.0f;
-constexpr float valueFontHeight = 16.0f;
+constexpr float valueFontHeight = 15.0f;
 constexpr int figuresInset = 12;
-constexpr int figureRowHeight = 40;
-constexpr int captionHeight = 14;
+constexpr int figureRowHeight = 37;
+constexpr int captionHeight = 13;
 
-// The whole file over exactly the entries the wave view's columns take in: entry j pools the
-// file's entries that fall on it (a short file's entries repeat; a long file's are pooled), so the
-// first column is the file's start and the last its end.
-std::unique_ptr<WaveHistory> wholeFileHistory (const std::vector<PeakHistoryEntry>& entries, float plotWidth)
+juce::String text (const char* spanish, const char* english)
 {
-    auto history = std::make_unique<WaveHistory>();
-    if (entries.empty())
-        return history;
-
-    WaveHistory full;
-    full.count = WaveHistory::capacity;
-    const WaveColumns columns (full, RenderPicture::waveViewSeconds, plotWidth);
-    const auto wanted = static_cast<size_t> (juce::jmin (WaveHistory::capacity, columns.count * columns.step));
-    const size_t available = entries.size();
-
-    for (size_t j = 0; j < wanted; ++j)
-    {
-        const size_t first = j * available / wanted;
-        const size_t end = juce::jmax (first + 1, (j + 1) * available / wanted);
-        PeakHistoryEntry pooled;
-        for (size_t i = first; i < end; ++i)
-        {
-            pooled.inMax = juce::jmax (pooled.inMax, entries[i].inMax);
-            pooled.inMin = juce::jmin (pooled.inMin, entries[i].inMin);
-            pooled.outMax = juce::jmax (pooled.outMax, entries[i].outMax);
-            pooled.outMin = juce::jmin (pooled.outMin, entries[i].outMin);
-        }
-        history->append (pooled);
-    }
-    return history;
+    return juce::String::fromUTF8 (isEnglish() ? english : spanish);
 }
 
-juce::String decibelText (float magnitude, int decimals)
+// As the summary gives them (two decimals), with the interface's minus sign.
+juce::String levelText (double magnitude)
 {
-    return magnitude > 0.0f ? formatNumber (20.0 * std::log10 (static_cast<double> (magnitude)), decimals, true)
-                            : minusInfinityText();
+    return magnitude > 0.0 ? formatNumber (20.0 * std::log10 (magnitude), 2, true) : minusInfinityText();
+}
+
+juce::String loudnessText (double lufs)
+{
+    return std::isfinite (lufs) ? formatNumber (lufs, 2, false) : minusInfinityText();
 }
 
 void paintTitle (juce::Graphics& g, VornAudioProcessor& processor, const RenderResult& result, const JobPlan& job)
 {
-    const auto area = RenderPicture::titleArea.toFloat();
-    g.setColour (Palette::text);
+    auto area = RenderPicture::titleArea.toFloat();
+    juce::String title = job.output.getFileName() + text ("  (de ", "  (from ") + job.input.getFileName() + ")";
+    if (result.bypass)
+        title << text ("  ·  BYPASS: la salida es la entrada sin cambios", "  ·  BYPASS: the output is the input unchanged");
+    else if (result.delta)
+        title << text ("  ·  DELTA: la salida es solo lo cortado", "  ·  DELTA: the output is only what was cut");
+    g.setColour (result.bypass || result.delta ? Palette::blue : Palette::text);
     g.setFont (boldFont (titleFontHeight));
-    g.drawText (job.output.getFileName(), area, juce::Justification::centredLeft, true);
+    g.drawText (title, area.removeFromTop (22.0f), juce::Justification::bottomLeft, true);
 
     const bool english = isEnglish();
     const int mode = juce::jlimit (0, static_cast<int> (std::size (PanelTexts::modeFaces)) - 1,
                                    static_cast<int> (ProcessorSettings::parameterValue (processor, ParameterIds::mode)));
-    const juce::String separator = juce::String::fromUTF8 ("  ·  ");
     const juce::StringArray details {
-        juce::String (result.sampleRate, 0) + " Hz " + (result.channels == 1 ? "mono" : (english ? "stereo" : juce::String::fromUTF8 ("estéreo"))),
+        juce::String (result.sampleRate, 0) + " Hz " + (result.channels == 1 ? "mono" : text ("estéreo", "stereo")),
         formatNumber (static_cast<double> (result.length) / result.sampleRate, 2, false) + " s",
         PanelTexts::modeFaces[mode].current(),
-        PanelTexts::ceilingCaption.current() + " " + formatNumber (ProcessorSettings::parameterValue (processor, ParameterIds::ceiling), 1, false) + " dB",
         PanelTexts::softnessCaption.current() + " " + formatNumber (ProcessorSettings::parameterValue (processor, ParameterIds::softness), 0, false) + " %",
         PanelTexts::gainCaption.current() + " " + formatNumber (ProcessorSettings::parameterValue (processor, ParameterIds::gain), 1, true) + " dB",
         ProcessorSettings::describeQuality (processor, english),
     };
     g.setColour (Palette::textDim);
     g.setFont (regularFont (detailFontHeight));
-    g.drawText (details.joinIntoString (separator), area, juce::Justification::centredRight, true);
+    g.drawText (details.joinIntoString (juce::String::fromUTF8 ("  ·  ")), area, juce::Justification::centredLeft, true);
 }
 
 void paintFigures (juce::Graphics& g, const RenderResult& result)
@@ -94,25 +77,28 @@ void paintFigures (juce::Graphics& g, const RenderResult& result)
     g.setColour (Palette::panel);
     g.fillRoundedRectangle (panel.toFloat(), cornerSize);
 
-    const bool english = isEnglish();
+    const double ceiling = std::pow (10.0, result.ceilingDb / 20.0);
     const double latencyMs = 1000.0 * result.latency / result.sampleRate;
+    const auto gained = Summary::loudnessGained (result);
     struct Figure
     {
-        const char* spanish;
-        const char* english;
-        juce::String value;
+        juce::String caption, value;
         juce::Colour colour;
     };
     const Figure figures[] = {
-        { "TRUE PEAK ENTRADA", "INPUT TRUE PEAK", decibelText (result.inputTruePeak, 2) + " dBTP",
-          result.inputTruePeak > 1.0f ? Palette::red : Palette::text },
-        { "TRUE PEAK SALIDA", "OUTPUT TRUE PEAK", decibelText (result.outputTruePeak, 2) + " dBTP",
-          result.outputTruePeak > 1.0f ? Palette::red : Palette::grey },
-        { "RECORTE MÁXIMO", "LARGEST CUT", formatNumber (-result.largestCutDb, 2, false) + " dB",
-          result.largestCutDb > 0.0f ? Palette::blue : Palette::textDim },
-        { "LATENCIA COMPENSADA", "LATENCY COMPENSATED",
-          juce::String (result.latency) + (english ? " samples  (" : " muestras  (") + formatNumber (latencyMs, 2, false) + " ms)",
+        { text ("TRUE PEAK DE LA ENTRADA", "INPUT TRUE PEAK"), levelText (result.inputTruePeak) + " dBTP",
+          result.inputTruePeak > 1.0 ? Palette::red : Palette::text },
+        { text ("TRUE PEAK DE LA SALIDA", "OUTPUT TRUE PEAK"), levelText (result.outputTruePeak) + " dBTP",
+          result.outputTruePeak > ceiling * 1.0001 ? Palette::red : Palette::grey },
+        { text ("SONORIDAD: ENTRADA → SALIDA", "LOUDNESS: INPUT → OUTPUT"),
+          loudnessText (result.inputLoudness) + juce::String::fromUTF8 (" → ") + loudnessText (result.outputLoudness) + " LUFS"
+              + (gained.has_value() ? "  (" + formatNumber (*gained, 2, true) + " LU)" : juce::String()),
           Palette::text },
+        { text ("TECHO", "CEILING"), formatNumber (result.ceilingDb, 2, false) + " dB", Palette::blue },
+        { text ("RECORTE MÁXIMO", "LARGEST CUT"), formatNumber (result.largestCutDb > 0.0f ? -result.largestCutDb : 0.0, 2, false) + " dB",
+          result.largestCutDb > 0.0f ? Palette::blue : Palette::textDim },
+        { text ("LATENCIA COMPENSADA", "LATENCY COMPENSATED"),
+          juce::String (result.latency) + text (" muestras  (", " samples  (") + formatNumber (latencyMs, 2, false) + " ms)", Palette::text },
     };
 
     auto rows = panel.reduced (figuresInset, figuresInset / 2);
@@ -121,20 +107,22 @@ void paintFigures (juce::Graphics& g, const RenderResult& result)
         auto row = rows.removeFromTop (figureRowHeight);
         g.setColour (Palette::textDim);
         g.setFont (boldFont (captionFontHeight));
-        g.drawText (juce::String::fromUTF8 (english ? figure.english : figure.spanish), row.removeFromTop (captionHeight),
-                    juce::Justification::bottomLeft, true);
+        g.drawText (figure.caption, row.removeFromTop (captionHeight), juce::Justification::bottomLeft, true);
         g.setColour (figure.colour);
         g.setFont (regularFont (valueFontHeight));
         g.drawText (figure.value, row, juce::Justification::centredLeft, true);
     }
 }
 
-void paintComponentAt (juce::Graphics& g, juce::Component& component, juce::Rectangle<int> area)
+void paintCurve (juce::Graphics& g, VornAudioProcessor& processor, const RenderResult& result)
 {
-    component.setSize (area.getWidth(), area.getHeight());
+    CurveView curve (processor);
+    curve.inputPeak = static_cast<float> (result.inputTruePeak);
+    const auto area = RenderPicture::curveArea;
+    curve.setSize (area.getWidth(), area.getHeight());
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOrigin (area.getPosition());
-    component.paintEntireComponent (g, false);
+    curve.paintEntireComponent (g, false);
 }
 
 juce::Image paintPicture (VornAudioProcessor& processor, const RenderResult& result, const JobPlan& job)
@@ -143,20 +131,8 @@ juce::Image paintPicture (VornAudioProcessor& processor, const RenderResult& res
     juce::Graphics g (image);
     g.fillAll (Palette::background);
     paintTitle (g, processor, result, job);
-
-    const auto plotWidth = WaveGeometry (static_cast<float> (RenderPicture::waveArea.getWidth()),
-                                         static_cast<float> (RenderPicture::waveArea.getHeight())).plotWidth;
-    const auto history = wholeFileHistory (result.history, plotWidth);
-    WaveView wave (processor, *history);
-    // Its time span and freeze buttons mean nothing in a picture of a finished render.
-    for (auto* child : wave.getChildren())
-        child->setVisible (false);
-    paintComponentAt (g, wave, RenderPicture::waveArea);
-
-    CurveView curve (processor);
-    curve.inputPeak = result.inputTruePeak;
-    paintComponentAt (g, curve, RenderPicture::curveArea);
-
+    WholeFileWave::paint (g, RenderPicture::waveArea, result);
+    paintCurve (g, processor, result);
     paintFigures (g, result);
     return image;
 }
@@ -165,18 +141,18 @@ juce::Image paintPicture (VornAudioProcessor& processor, const RenderResult& res
 juce::String writePicture (VornAudioProcessor& processor, const RenderResult& result, const JobPlan& job)
 {
     const auto image = paintPicture (processor, result, job);
-    const auto temporary = makeTemporaryBeside (job.picture);
+    TemporaryOutput temporary (job.picture);
     {
-        juce::FileOutputStream stream (temporary->getFile());
+        juce::FileOutputStream stream (temporary.getFile());
         if (! stream.openedOk())
             return "cannot write in " + job.picture.getParentDirectory().getFullPathName();
         if (! juce::PNGImageFormat().writeImageToStream (image, stream))
             return "the PNG could not be encoded";
         stream.flush();
         if (stream.getStatus().failed())
-            return "could not be written to " + temporary->getFile().getFullPathName();
+            return "could not be written to " + job.picture.getFullPathName() + " (" + stream.getStatus().getErrorMessage() + ")";
     }
-    if (! temporary->overwriteTargetFileWithTemporary())
+    if (! temporary.replaceTarget())
         return "cannot replace " + job.picture.getFullPathName();
     return {};
 }

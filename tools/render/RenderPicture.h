@@ -7,21 +7,18 @@
 
 class VornAudioProcessor;
 
-// The picture of a whole render: a title line; the editor's wave view showing the entire file
-// (output peaks, what was cut, the ceiling, the red overs and the cut strip); the editor's curve
-// view with the file's input peak as its dot; and the summary's figures. Painted by the editor's
-// own components, on the message thread.
+// The picture of a whole render: a title line naming the output, its input and, for bypass and
+// DELTA renders, what the output is; the whole file's peaks (WholeFileWave); the editor's curve
+// view with the input's true peak as its dot; and the summary's figures, each naming its signal.
+// Painted on the message thread.
 namespace RenderPicture
 {
 inline constexpr int width = 1280;
 inline constexpr int height = 480;
 inline const juce::Rectangle<int> titleArea { 14, 0, 1252, 40 };
 inline const juce::Rectangle<int> waveArea { 14, 40, 960, 426 };
-inline const juce::Rectangle<int> curveArea { 988, 40, 278, 230 };
-inline const juce::Rectangle<int> figuresArea { 988, 282, 278, 184 };
-
-// The wave view opens showing this many seconds; the file is laid over the columns of that span.
-inline constexpr int waveViewSeconds = 5;
+inline const juce::Rectangle<int> curveArea { 988, 40, 278, 178 };
+inline const juce::Rectangle<int> figuresArea { 988, 226, 278, 240 };
 } // namespace RenderPicture
 
 // Writes the picture as a PNG through a temporary file beside it. Returns what went wrong, or "".

@@ -14,39 +14,109 @@ juce::String channelsText (int channels)
 {
     return channels == 1 ? "mono" : "stereo";
 }
+
+juce::String signedText (double value)
+{
+    return (value >= 0.0 ? "+" : "") + juce::String (value, 2);
+}
+
+double latencyMs (const RenderResult& result)
+{
+    return 1000.0 * result.latency / result.sampleRate;
+}
+
+// JSON has no infinities: a level that does not exist is null.
+juce::var finiteOrNull (double value)
+{
+    return std::isfinite (value) ? juce::var (value) : juce::var();
+}
+
+juce::var decibelsOrNull (double magnitude)
+{
+    return magnitude > 0.0 ? finiteOrNull (20.0 * std::log10 (magnitude)) : juce::var();
+}
 } // namespace
 
 namespace Summary
 {
-juce::String decibels (float magnitude)
+juce::String decibels (double magnitude)
 {
-    if (! (magnitude > 0.0f))
-        return "-inf";
-    const double db = 20.0 * std::log10 (static_cast<double> (magnitude));
-    return (db >= 0.0 ? "+" : "") + juce::String (db, 2);
+    return magnitude > 0.0 ? signedText (20.0 * std::log10 (magnitude)) : juce::String ("-inf");
+}
+
+juce::String loudness (double lufs)
+{
+    return std::isfinite (lufs) ? juce::String (lufs, 2) : juce::String ("-inf");
+}
+
+std::optional<double> loudnessGained (const RenderResult& result)
+{
+    if (! std::isfinite (result.inputLoudness) || ! std::isfinite (result.outputLoudness))
+        return std::nullopt;
+    return result.outputLoudness - result.inputLoudness;
 }
 
 juce::String describe (const JobPlan& job, const RenderResult& result, const juce::String& settings)
 {
     const double seconds = static_cast<double> (result.length) / result.sampleRate;
-    const double latencyMs = 1000.0 * result.latency / result.sampleRate;
+    const auto gained = loudnessGained (result);
 
     juce::String text;
     text << job.input.getFullPathName() << " -> " << job.output.getFullPathName() << "\n"
          << "  " << juce::String (result.sampleRate, 0) << " Hz, " << channelsText (result.channels) << ", "
-         << juce::String (seconds, 3) << " s, " << AudioFiles::describeBits (result.bits) << "\n"
+         << juce::String (seconds, 3) << " s, " << AudioFiles::describe (result.format) << "\n"
          << "  settings: " << settings << "\n"
          << "  true peak: in " << decibels (result.inputTruePeak) << " dBTP, out " << decibels (result.outputTruePeak)
-         << " dBTP; largest cut: " << juce::String (result.largestCutDb, 2) << " dB; latency compensated: "
-         << result.latency << " samples (" << juce::String (latencyMs, 2) << " ms)\n";
+         << " dBTP; ceiling " << juce::String (result.ceilingDb, 2) << " dB\n"
+         << "  loudness: in " << loudness (result.inputLoudness) << " LUFS, out " << loudness (result.outputLoudness)
+         << " LUFS, gained " << (gained.has_value() ? signedText (*gained) + " LU" : juce::String ("n/a (under 0.4 s, or silent)")) << "\n"
+         << "  largest cut: " << juce::String (result.largestCutDb, 2) << " dB; latency compensated: " << result.latency
+         << " samples (" << juce::String (latencyMs (result), 2) << " ms)\n";
     if (job.picture != juce::File())
         text << "  picture: " << job.picture.getFullPathName() << "\n";
     return text;
 }
 
+juce::var toJson (const JobPlan& job, const RenderResult& result, const juce::String& settings)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("input", job.input.getFullPathName());
+    object->setProperty ("output", job.output.getFullPathName());
+    object->setProperty ("picture", job.picture != juce::File() ? juce::var (job.picture.getFullPathName()) : juce::var());
+    object->setProperty ("sampleRate", result.sampleRate);
+    object->setProperty ("channels", result.channels);
+    object->setProperty ("seconds", static_cast<double> (result.length) / result.sampleRate);
+    object->setProperty ("sampleFormat", AudioFiles::describe (result.format));
+    object->setProperty ("settings", settings);
+    object->setProperty ("ceilingDb", result.ceilingDb);
+    object->setProperty ("truePeakInDbtp", decibelsOrNull (result.inputTruePeak));
+    object->setProperty ("truePeakOutDbtp", decibelsOrNull (result.outputTruePeak));
+    object->setProperty ("loudnessInLufs", finiteOrNull (result.inputLoudness));
+    object->setProperty ("loudnessOutLufs", finiteOrNull (result.outputLoudness));
+    const auto gained = loudnessGained (result);
+    object->setProperty ("loudnessGainedLu", gained.has_value() ? juce::var (*gained) : juce::var());
+    object->setProperty ("largestCutDb", result.largestCutDb);
+    object->setProperty ("latencySamples", result.latency);
+    object->setProperty ("latencyMs", latencyMs (result));
+    return juce::var (object);
+}
+
+juce::var failureJson (const JobPlan& job, const juce::String& error)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("input", job.input.getFullPathName());
+    object->setProperty ("error", error);
+    return juce::var (object);
+}
+
 juce::String failure (const JobPlan& job, const juce::String& error)
 {
     return "vorn-render: " + job.input.getFullPathName() + ": " + error + "\n";
+}
+
+juce::String tally (int rendered, int failed)
+{
+    return juce::String (rendered) + (rendered == 1 ? " file" : " files") + " rendered, " + juce::String (failed) + " failed\n";
 }
 } // namespace Summary
 

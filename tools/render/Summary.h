@@ -5,23 +5,39 @@
 
 #include <cstdio>
 
-// What the renderer tells the person running it: a few lines per file on standard output,
-// failures on standard error, and on a terminal a progress bar on standard error.
+// What the renderer tells the person running it: a few lines per file, failures on standard
+// error, a tally after a batch, and on a terminal a progress bar on standard error; and the same
+// figures per file as JSON.
 namespace Summary
 {
 // For example:
 //   drums.wav -> out/drums.wav
 //     48000 Hz, stereo, 8.000 s, 24-bit
 //     settings: HARD, ceiling -1.00 dB, softness 50.0 %, gain +0.00 dB, x4 linear, delta off, bypass off
-//     true peak: in +3.52 dBTP, out -1.00 dBTP; largest cut: 4.61 dB; latency compensated: 173 samples (3.60 ms)
+//     true peak: in +3.52 dBTP, out -1.02 dBTP; ceiling -1.00 dB
+//     loudness: in -9.84 LUFS, out -8.90 LUFS, gained +0.94 LU
+//     largest cut: 4.61 dB; latency compensated: 173 samples (3.60 ms)
 //     picture: out/drums.wav.png
 juce::String describe (const JobPlan& job, const RenderResult& result, const juce::String& settings);
+
+// The same figures as a JSON object; levels that do not exist (silence) are null.
+juce::var toJson (const JobPlan& job, const RenderResult& result, const juce::String& settings);
+juce::var failureJson (const JobPlan& job, const juce::String& error);
 
 // "vorn-render: <input>: <what went wrong>".
 juce::String failure (const JobPlan& job, const juce::String& error);
 
-// "+3.52" for a linear peak, "-inf" for silence.
-juce::String decibels (float magnitude);
+// "3 files rendered, 1 failed".
+juce::String tally (int rendered, int failed);
+
+// "+3.52" for a linear level, "-inf" for silence.
+juce::String decibels (double magnitude);
+
+// "-8.90" for a loudness in LUFS, "-inf" when it could not be measured.
+juce::String loudness (double lufs);
+
+// The loudness gained in LU, when both loudnesses were measured.
+std::optional<double> loudnessGained (const RenderResult& result);
 } // namespace Summary
 
 // One line on standard error, redrawn in place, only when standard error is a terminal.

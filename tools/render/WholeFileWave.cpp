@@ -1,0 +1,295 @@
+#include "WholeFileWave.h"
+
+#include "state/Settings.h"
+#include "ui/Fonts.h"
+#include "ui/NumberFormat.h"
+#include "ui/Palette.h"
+#include "ui/WaveGeometry.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float cornerSize = 3.0f;
+constexpr int plotLeft = 10;
+constexpr int plotTop = 44;
+constexpr int scaleWidth = 40;  // the dB labels right of the plot
+constexpr int axisHeight = 18;  // the time labels under the plot
+constexpr int stripHeight = 36;
+constexpr float ceilingTagHeight = 16.0f;
+constexpr int stripCaptionHeight = 16;
+constexpr int bottomMargin = 8;
+constexpr float headerFontHeight = 11.0f;
+constexpr float labelFontHeight = 10.0f;
+constexpr float legendFontHeight = 11.0f;
+constexpr float valueFontHeight = 12.0f;
+constexpr float fullStripCutDb = 12.0f;
+constexpr float overTolerance = 1.0001f; // the output this much above the ceiling counts as over
+constexpr juce::uint8 outputAlpha = 0x99;
+constexpr juce::uint8 stripAlpha = 0x99;
+constexpr float gridAlpha = 0.06f;
+constexpr float zeroLineAlpha = 0.25f;
+constexpr float gridLevels[] = { 6.0f, 0.0f, -6.0f, -12.0f, -18.0f, -24.0f, -30.0f };
+constexpr int minimumTickSpacing = 70; // pixels between time labels
+constexpr double tickSteps[] = { 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600 };
+
+juce::String text (const char* spanish, const char* english)
+{
+    return juce::String::fromUTF8 (isEnglish() ? english : spanish);
+}
+
+float magnitudeOf (float dB)
+{
+    return std::pow (10.0f, dB / 20.0f);
+}
+
+juce::String levelText (float magnitude)
+{
+    return magnitude > 0.0f ? formatNumber (decibelsOf (magnitude), 2, true) : minusInfinityText();
+}
+
+// "0:05", "1:30", "1:00:00"; under ten seconds with the decimals the step needs.
+juce::String timeText (double seconds, double step)
+{
+    if (step < 1.0)
+        return formatNumber (seconds, step < 0.1 ? 2 : 1, false) + " s";
+    const auto whole = static_cast<int> (std::lround (seconds));
+    const auto twoDigits = [] (int n) { return juce::String (n).paddedLeft ('0', 2); };
+    if (whole >= 3600)
+        return juce::String (whole / 3600) + ":" + twoDigits (whole / 60 % 60) + ":" + twoDigits (whole % 60);
+    return juce::String (whole / 60) + ":" + twoDigits (whole % 60);
+}
+
+// The file spread over the columns: column c covers [c, c + 1) / columns of the file. A short
+// file's entries cover several columns each; a long file's are pooled.
+struct ColumnRange
+{
+    size_t first, end;
+};
+
+ColumnRange rangeOf (int column, int columns, size_t available)
+{
+    const auto c = static_cast<size_t> (column);
+    const auto n = static_cast<size_t> (columns);
+    const size_t first = juce::jmin (available - 1, c * available / n);
+    return { first, juce::jmax (first + 1, (c + 1) * available / n) };
+}
+
+struct Column
+{
+    float input = 0.0f, output = 0.0f, cutDb = 0.0f;
+};
+
+Column columnOf (const RenderResult& result, int column, int columns)
+{
+    Column peaks;
+    if (! result.entries.empty())
+    {
+        const auto range = rangeOf (column, columns, result.entries.size());
+        for (size_t i = range.first; i < juce::jmin (range.end, result.entries.size()); ++i)
+        {
+            const auto& e = result.entries[i];
+            peaks.input = juce::jmax (peaks.input, e.inMax, -e.inMin);
+            peaks.output = juce::jmax (peaks.output, e.outMax, -e.outMin);
+        }
+    }
+    if (! result.windowCuts.empty())
+    {
+        const auto range = rangeOf (column, columns, result.windowCuts.size());
+        for (size_t i = range.first; i < juce::jmin (range.end, result.windowCuts.size()); ++i)
+            peaks.cutDb = juce::jmax (peaks.cutDb, result.windowCuts[i]);
+    }
+    return peaks;
+}
+
+struct Layout
+{
+    explicit Layout (juce::Rectangle<int> area)
+        : bounds (area),
+          plot (area.getX() + plotLeft, area.getY() + plotTop, area.getWidth() - plotLeft - scaleWidth,
+                area.getHeight() - plotTop - axisHeight - stripCaptionHeight - stripHeight - bottomMargin),
+          strip (plot.getX(), area.getBottom() - bottomMargin - stripHeight, plot.getWidth(), stripHeight)
+    {
+    }
+
+    float yForDb (float dB) const
+    {
+        const float clamped = juce::jlimit (WaveGeometry::bottomDb, WaveGeometry::topDb, dB);
+        return static_cast<float> (plot.getY())
+             + static_cast<float> (plot.getHeight()) * (WaveGeometry::topDb - clamped) / (WaveGeometry::topDb - WaveGeometry::bottomDb);
+    }
+
+    juce::Rectangle<int> bounds, plot, strip;
+};
+
+void paintHeader (juce::Graphics& g, const Layout& layout, const RenderResult& result, float inputPeak, float outputPeak)
+{
+    auto row = juce::Rectangle<int> (layout.bounds.getX() + plotLeft, layout.bounds.getY() + 6, layout.plot.getWidth(), 16);
+    g.setColour (Palette::textDim);
+    g.setFont (boldFont (headerFontHeight));
+    g.drawText (text ("PICOS DE TODO EL ARCHIVO", "PEAKS OF THE WHOLE FILE"), row, juce::Justification::centredLeft, true);
+
+    g.setFont (regularFont (valueFontHeight));
+    g.setColour (Palette::text);
+    g.drawText (text ("pico muestra: entrada ", "sample peak: input ") + levelText (inputPeak) + text (" · salida ", " · output ")
+                    + levelText (outputPeak) + " dBFS",
+                row, juce::Justification::centredRight, true);
+
+    // The legend: what each colour is, for this kind of render.
+    struct Key
+    {
+        juce::Colour colour;
+        juce::String label;
+    };
+    const Key keys[] = {
+        { Palette::grey, text ("salida", "output") },
+        { Palette::blue, result.delta ? text ("entrada (la salida es solo lo cortado)", "input (the output is only what was cut)")
+                                      : text ("cortado de la entrada", "cut from the input") },
+        { Palette::red, text ("salida por encima del techo", "output over the ceiling") },
+    };
+    auto legend = row.translated (0, 17);
+    g.setFont (regularFont (legendFontHeight));
+    for (const auto& key : keys)
+    {
+        g.setColour (key.colour);
+        g.fillRect (legend.removeFromLeft (10).withSizeKeepingCentre (10, 10));
+        legend.removeFromLeft (5);
+        const int width = juce::roundToInt (regularFont (legendFontHeight).getStringWidthFloat (key.label)) + 18;
+        g.setColour (Palette::textDim);
+        g.drawText (key.label, legend.removeFromLeft (width), juce::Justification::centredLeft, true);
+    }
+}
+
+void paintGrid (juce::Graphics& g, const Layout& layout)
+{
+    g.setFont (regularFont (labelFontHeight));
+    for (const float level : gridLevels)
+    {
+        const bool zero = level == 0.0f;
+        const float y = std::floor (layout.yForDb (level));
+        g.setColour (Palette::text.withAlpha (zero ? zeroLineAlpha : gridAlpha));
+        g.fillRect (static_cast<float> (layout.plot.getX()), y, static_cast<float> (layout.plot.getWidth()), 1.0f);
+        g.setColour (zero ? Palette::text : Palette::textDim);
+        g.drawText (formatNumber (level, 0, true), juce::Rectangle<float> (static_cast<float> (layout.plot.getRight() + 4), y - 7.0f, 30.0f, 14.0f),
+                    juce::Justification::centredLeft, true);
+    }
+}
+
+void paintTimeAxis (juce::Graphics& g, const Layout& layout, double seconds)
+{
+    const int width = layout.plot.getWidth();
+    double step = tickSteps[std::size (tickSteps) - 1];
+    for (const double candidate : tickSteps)
+        if (seconds > 0.0 && candidate / seconds * width >= minimumTickSpacing)
+        {
+            step = candidate;
+            break;
+        }
+
+    g.setFont (regularFont (labelFontHeight));
+    const int top = layout.plot.getBottom();
+    for (int k = 0; k * step <= seconds + 1.0e-9; ++k)
+    {
+        const double at = k * step;
+        const int x = layout.plot.getX() + juce::roundToInt (seconds > 0.0 ? at / seconds * (width - 1) : 0.0);
+        g.setColour (Palette::textDim);
+        g.fillRect (x, top, 1, 4);
+        const auto label = timeText (at, step);
+        const auto justification = k == 0 ? juce::Justification::centredLeft : juce::Justification::centred;
+        const int labelLeft = k == 0 ? x : x - 40;
+        if (labelLeft + 80 <= layout.plot.getRight() + scaleWidth)
+            g.drawText (label, juce::Rectangle<int> (labelLeft, top + 4, 80, axisHeight - 4), justification, true);
+    }
+}
+
+void paintStripCaption (juce::Graphics& g, const Layout& layout, const RenderResult& result)
+{
+    const auto row = juce::Rectangle<int> (layout.strip.getX(), layout.strip.getY() - stripCaptionHeight, layout.strip.getWidth(),
+                                           stripCaptionHeight - 2);
+    g.setColour (Palette::textDim);
+    g.setFont (boldFont (labelFontHeight));
+    g.drawText (text ("RECORTE (ENTRADA MENOS LO CONSERVADO, VENTANAS DE 10 ms)", "CUT (INPUT OVER WHAT WAS KEPT, 10 ms WINDOWS)"), row,
+                juce::Justification::centredLeft, true);
+
+    const bool cut = result.largestCutDb > 0.0f;
+    g.setFont (regularFont (valueFontHeight));
+    g.setColour (cut ? Palette::blue : Palette::textDim);
+    g.drawText (text ("recorte máximo ", "largest cut ") + formatNumber (cut ? -result.largestCutDb : 0.0, 2, false) + " dB", row,
+                juce::Justification::centredRight, true);
+}
+} // namespace
+
+namespace WholeFileWave
+{
+juce::Rectangle<int> plotArea (juce::Rectangle<int> area)
+{
+    return Layout (area).plot;
+}
+
+juce::Rectangle<int> stripArea (juce::Rectangle<int> area)
+{
+    return Layout (area).strip;
+}
+
+void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& result)
+{
+    const Layout layout (area);
+    g.setColour (Palette::panel);
+    g.fillRoundedRectangle (area.toFloat(), cornerSize);
+    paintGrid (g, layout);
+    g.setColour (Palette::raised.withAlpha (stripAlpha));
+    g.fillRect (layout.strip);
+
+    const int columns = layout.plot.getWidth();
+    const float ceiling = magnitudeOf (result.ceilingDb);
+    const float bottom = static_cast<float> (layout.plot.getBottom());
+    float inputPeak = 0.0f, outputPeak = 0.0f;
+    for (int c = 0; c < columns && ! result.entries.empty(); ++c)
+    {
+        const auto column = columnOf (result, c, columns);
+        inputPeak = juce::jmax (inputPeak, column.input);
+        outputPeak = juce::jmax (outputPeak, column.output);
+        const float x = static_cast<float> (layout.plot.getX() + c);
+
+        const float outputY = layout.yForDb (decibelsOf (column.output));
+        g.setColour (Palette::grey.withAlpha (outputAlpha));
+        g.fillRect (x, outputY, 1.0f, juce::jmax (bottom - outputY, 0.0f));
+
+        if (column.input > column.output * overTolerance)
+        {
+            const float inputY = layout.yForDb (decibelsOf (column.input));
+            g.setColour (Palette::blue);
+            g.fillRect (x, inputY, 1.0f, juce::jmax (outputY - inputY, 1.0f));
+        }
+
+        if (column.output > ceiling * overTolerance)
+        {
+            const float ceilingY = layout.yForDb (result.ceilingDb);
+            g.setColour (Palette::red);
+            g.fillRect (x, outputY, 1.0f, juce::jmax (ceilingY - outputY, 1.0f));
+        }
+
+        const auto strip = layout.strip.toFloat();
+        if (column.cutDb > 0.0f)
+        {
+            g.setColour (Palette::blue);
+            g.fillRect (x, strip.getY(), 1.0f, juce::jmin (column.cutDb / fullStripCutDb, 1.0f) * strip.getHeight());
+        }
+    }
+
+    const float ceilingY = layout.yForDb (result.ceilingDb);
+    g.setColour (Palette::blue);
+    g.fillRect (static_cast<float> (layout.plot.getX()), ceilingY - 0.5f, static_cast<float> (layout.plot.getWidth()), 1.0f);
+    // The tag covers the grid label it lands on, as in the editor's wave view.
+    const juce::Rectangle<float> tag (static_cast<float> (layout.plot.getRight() + 1), ceilingY - ceilingTagHeight / 2.0f,
+                                      static_cast<float> (scaleWidth - 2), ceilingTagHeight);
+    g.fillRoundedRectangle (tag, 2.0f);
+    g.setColour (Palette::background);
+    g.setFont (regularFont (labelFontHeight));
+    g.drawText (formatNumber (result.ceilingDb, 2, false), tag, juce::Justification::centred, true);
+
+    paintHeader (g, layout, result, inputPeak, outputPeak);
+    paintTimeAxis (g, layout, static_cast<double> (result.length) / result.sampleRate);
+    paintStripCaption (g, layout, result);
+}
+} // namespace WholeFileWave
