@@ -44,11 +44,6 @@ constexpr double crossfadeSeconds = 0.01;
 // curve over the whole array after another, so that each step is a vectorised loop.
 constexpr int shapingChunk = 64;
 
-double decibelsToGain (double decibels) noexcept
-{
-    return std::exp2 (decibels / decibelsPerDoubling);
-}
-
 double integerPower (double base, int exponent) noexcept
 {
     double result = 1.0;
@@ -204,6 +199,11 @@ int samplesFor (double seconds, double rate) noexcept
     return std::max (1, static_cast<int> (std::lround (seconds * rate)));
 }
 } // namespace
+
+double decibelsToGain (double decibels) noexcept
+{
+    return std::exp2 (decibels / decibelsPerDoubling);
+}
 
 ClipShape makeClipShape (int mode, double softness) noexcept
 {

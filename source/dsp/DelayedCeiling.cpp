@@ -1,7 +1,6 @@
 #include "dsp/DelayedCeiling.h"
 
 #include <algorithm>
-#include <cmath>
 
 void DelayedCeiling::prepare (int maxDelay)
 {
@@ -25,7 +24,7 @@ void DelayedCeiling::follow (const CeilingGlide& glide) noexcept
 {
     if (! following)
     {
-        steadyGain = gainFromDb (glide.currentDb);
+        steadyGain = decibelsToGain (glide.currentDb);
         std::fill (line.begin(), line.end(), steadyGain);
         undelayedDb = targetDb = glide.currentDb;
         remaining = 0;
@@ -44,7 +43,7 @@ void DelayedCeiling::follow (const CeilingGlide& glide) noexcept
     targetDb = glide.targetDb;
     remaining = glideRemaining;
     stepDb = atRest ? 0.0 : (targetDb - undelayedDb) / remaining;
-    steadyGain = gainFromDb (targetDb);
+    steadyGain = decibelsToGain (targetDb);
     settling = remaining + static_cast<int> (line.size());
 }
 
@@ -59,7 +58,7 @@ double DelayedCeiling::nextWhileMoving() noexcept
     }
 
     const auto size = static_cast<int> (line.size());
-    line[static_cast<size_t> (writePos)] = gainFromDb (undelayedDb);
+    line[static_cast<size_t> (writePos)] = decibelsToGain (undelayedDb);
     int readPos = writePos - delay;
     if (readPos < 0)
         readPos += size;
@@ -70,9 +69,4 @@ double DelayedCeiling::nextWhileMoving() noexcept
 double DelayedCeiling::highest() const noexcept
 {
     return settling == 0 ? steadyGain : *std::max_element (line.begin(), line.end());
-}
-
-double DelayedCeiling::gainFromDb (double db) noexcept
-{
-    return std::pow (10.0, db / 20.0);
 }

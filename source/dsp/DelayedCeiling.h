@@ -29,7 +29,6 @@ public:
     double highest() const noexcept;
 
 private:
-    static double gainFromDb (double db) noexcept;
     double nextWhileMoving() noexcept;
 
     std::vector<double> line; // the undelayed ceiling gains, only written while something moves
