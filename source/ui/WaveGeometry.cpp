@@ -62,6 +62,6 @@ WaveColumns::WaveColumns (const WaveHistory& source, int seconds, float plotWidt
     if (pixelColumns < 1)
         return;
 
-    step = juce::jmax (1, juce::roundToInt (seconds * entriesPerSecond / static_cast<double> (pixelColumns)));
+    step = juce::jmax (1, juce::roundToInt (seconds * historyEntriesPerSecond / static_cast<double> (pixelColumns)));
     count = juce::jmin (pixelColumns, history.count / step);
 }

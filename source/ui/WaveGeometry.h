@@ -50,8 +50,6 @@ ColumnPeaks peaksOf (const WaveHistory& history, int newestOffset, int length) n
 // How the history maps onto the plot's pixel columns for a time span.
 struct WaveColumns
 {
-    static constexpr int entriesPerSecond = 400; // one history entry every 2.5 ms
-
     WaveColumns (const WaveHistory& history, int seconds, float plotWidth) noexcept;
 
     // Peaks of column c; column 0 holds the newest entries.

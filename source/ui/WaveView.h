@@ -28,6 +28,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
 
+    // Renews the texts that follow the interface language.
+    void applyLanguage();
+
     juce::TextButton freezeButton;
 
 private:

@@ -1,5 +1,6 @@
 #include "WholeFileWave.h"
 
+#include "dsp/Decibels.h"
 #include "state/Settings.h"
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"
@@ -36,11 +37,6 @@ constexpr double tickSteps[] = { 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 1
 juce::String text (const char* spanish, const char* english)
 {
     return juce::String::fromUTF8 (isEnglish() ? english : spanish);
-}
-
-float magnitudeOf (float dB)
-{
-    return std::pow (10.0f, dB / 20.0f);
 }
 
 juce::String levelText (float magnitude)
@@ -241,7 +237,7 @@ void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& re
     g.fillRect (layout.strip);
 
     const int columns = layout.plot.getWidth();
-    const float ceiling = magnitudeOf (result.ceilingDb);
+    const float ceiling = static_cast<float> (decibelsToGain (result.ceilingDb));
     const float bottom = static_cast<float> (layout.plot.getBottom());
     float inputPeak = 0.0f, outputPeak = 0.0f;
     for (int c = 0; c < columns && ! result.entries.empty(); ++c)
