@@ -41,7 +41,6 @@ private:
     void commitCeilingEntry();
     void showSeconds (int newSeconds);
 
-    void paintGrid (juce::Graphics&, const WaveGeometry&) const;
     float paintColumns (juce::Graphics&, const WaveGeometry&, const WaveColumns&) const;
     void paintCeiling (juce::Graphics&, const WaveGeometry&) const;
     void paintHeader (juce::Graphics&, float windowPeak) const;

@@ -5,32 +5,28 @@
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
-#include "ui/WaveGeometry.h"
+#include "ui/WavePlot.h"
 
 #include <cmath>
 
 namespace
 {
+using WavePlot::decibelsOf;
+
 constexpr float cornerSize = 3.0f;
 constexpr int plotLeft = 10;
 constexpr int plotTop = 44;
 constexpr int scaleWidth = 40;  // the dB labels right of the plot
 constexpr int axisHeight = 18;  // the time labels under the plot
 constexpr int stripHeight = 36;
-constexpr float ceilingTagHeight = 16.0f;
 constexpr int stripCaptionHeight = 16;
 constexpr int bottomMargin = 8;
 constexpr float headerFontHeight = 11.0f;
 constexpr float labelFontHeight = 10.0f;
 constexpr float legendFontHeight = 11.0f;
 constexpr float valueFontHeight = 12.0f;
-constexpr float fullStripCutDb = 12.0f;
+constexpr WavePlot::CeilingTag ceilingTag { scaleWidth - 2.0f, 2, labelFontHeight };
 constexpr float overTolerance = 1.0001f; // the output this much above the ceiling counts as over
-constexpr juce::uint8 outputAlpha = 0x99;
-constexpr juce::uint8 stripAlpha = 0x99;
-constexpr float gridAlpha = 0.06f;
-constexpr float zeroLineAlpha = 0.25f;
-constexpr float gridLevels[] = { 6.0f, 0.0f, -6.0f, -12.0f, -18.0f, -24.0f, -30.0f };
 constexpr int minimumTickSpacing = 70; // pixels between time labels
 constexpr double tickSteps[] = { 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600 };
 
@@ -108,12 +104,8 @@ struct Layout
     {
     }
 
-    float yForDb (float dB) const
-    {
-        const float clamped = juce::jlimit (WaveGeometry::bottomDb, WaveGeometry::topDb, dB);
-        return static_cast<float> (plot.getY())
-             + static_cast<float> (plot.getHeight()) * (WaveGeometry::topDb - clamped) / (WaveGeometry::topDb - WaveGeometry::bottomDb);
-    }
+    WavePlot::Scale scale() const { return { static_cast<float> (plot.getY()), static_cast<float> (plot.getHeight()) }; }
+    float yForDb (float dB) const { return scale().yForDb (dB); }
 
     juce::Rectangle<int> bounds, plot, strip;
 };
@@ -153,21 +145,6 @@ void paintHeader (juce::Graphics& g, const Layout& layout, const RenderResult& r
         const int width = juce::roundToInt (regularFont (legendFontHeight).getStringWidthFloat (key.label)) + 18;
         g.setColour (Palette::textDim);
         g.drawText (key.label, legend.removeFromLeft (width), juce::Justification::centredLeft, true);
-    }
-}
-
-void paintGrid (juce::Graphics& g, const Layout& layout)
-{
-    g.setFont (regularFont (labelFontHeight));
-    for (const float level : gridLevels)
-    {
-        const bool zero = level == 0.0f;
-        const float y = std::floor (layout.yForDb (level));
-        g.setColour (Palette::text.withAlpha (zero ? zeroLineAlpha : gridAlpha));
-        g.fillRect (static_cast<float> (layout.plot.getX()), y, static_cast<float> (layout.plot.getWidth()), 1.0f);
-        g.setColour (zero ? Palette::text : Palette::textDim);
-        g.drawText (formatNumber (level, 0, true), juce::Rectangle<float> (static_cast<float> (layout.plot.getRight() + 4), y - 7.0f, 30.0f, 14.0f),
-                    juce::Justification::centredLeft, true);
     }
 }
 
@@ -232,13 +209,14 @@ void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& re
     const Layout layout (area);
     g.setColour (Palette::panel);
     g.fillRoundedRectangle (area.toFloat(), cornerSize);
-    paintGrid (g, layout);
-    g.setColour (Palette::raised.withAlpha (stripAlpha));
-    g.fillRect (layout.strip);
+    const auto plot = layout.plot.toFloat();
+    const auto strip = layout.strip.toFloat();
+    WavePlot::paintGrid (g, layout.scale(), plot.getX(), plot.getWidth());
+    WavePlot::paintStrip (g, strip);
 
     const int columns = layout.plot.getWidth();
     const float ceiling = static_cast<float> (decibelsToGain (result.ceilingDb));
-    const float bottom = static_cast<float> (layout.plot.getBottom());
+    const float ceilingY = layout.yForDb (result.ceilingDb);
     float inputPeak = 0.0f, outputPeak = 0.0f;
     for (int c = 0; c < columns && ! result.entries.empty(); ++c)
     {
@@ -247,42 +225,21 @@ void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& re
         outputPeak = juce::jmax (outputPeak, column.output);
         const float x = static_cast<float> (layout.plot.getX() + c);
 
-        const float outputY = layout.yForDb (decibelsOf (column.output));
-        g.setColour (Palette::grey.withAlpha (outputAlpha));
-        g.fillRect (x, outputY, 1.0f, juce::jmax (bottom - outputY, 0.0f));
-
-        if (column.input > column.output * overTolerance)
-        {
-            const float inputY = layout.yForDb (decibelsOf (column.input));
-            g.setColour (Palette::blue);
-            g.fillRect (x, inputY, 1.0f, juce::jmax (outputY - inputY, 1.0f));
-        }
+        // Unlike the editor, the whole file shows an output above its input at its own height.
+        WavePlot::paintPeakColumn (g, layout.scale(), x, column.output, column.input);
 
         if (column.output > ceiling * overTolerance)
         {
-            const float ceilingY = layout.yForDb (result.ceilingDb);
+            const float outputY = layout.yForDb (decibelsOf (column.output));
             g.setColour (Palette::red);
             g.fillRect (x, outputY, 1.0f, juce::jmax (ceilingY - outputY, 1.0f));
         }
 
-        const auto strip = layout.strip.toFloat();
         if (column.cutDb > 0.0f)
-        {
-            g.setColour (Palette::blue);
-            g.fillRect (x, strip.getY(), 1.0f, juce::jmin (column.cutDb / fullStripCutDb, 1.0f) * strip.getHeight());
-        }
+            WavePlot::paintCutBar (g, strip, x, column.cutDb);
     }
 
-    const float ceilingY = layout.yForDb (result.ceilingDb);
-    g.setColour (Palette::blue);
-    g.fillRect (static_cast<float> (layout.plot.getX()), ceilingY - 0.5f, static_cast<float> (layout.plot.getWidth()), 1.0f);
-    // The tag covers the grid label it lands on, as in the editor's wave view.
-    const juce::Rectangle<float> tag (static_cast<float> (layout.plot.getRight() + 1), ceilingY - ceilingTagHeight / 2.0f,
-                                      static_cast<float> (scaleWidth - 2), ceilingTagHeight);
-    g.fillRoundedRectangle (tag, 2.0f);
-    g.setColour (Palette::background);
-    g.setFont (regularFont (labelFontHeight));
-    g.drawText (formatNumber (result.ceilingDb, 2, false), tag, juce::Justification::centred, true);
+    WavePlot::paintCeiling (g, layout.scale(), plot.getX(), plot.getWidth(), result.ceilingDb, 1.0f, ceilingTag);
 
     paintHeader (g, layout, result, inputPeak, outputPeak);
     paintTimeAxis (g, layout, static_cast<double> (result.length) / result.sampleRate);
