@@ -1,5 +1,9 @@
 #pragma once
 
+#include "dsp/ParameterIds.h"
+
+#include <algorithm>
+
 // Which oversampling engine the parameters ask for.
 struct EngineChoice
 {
@@ -13,4 +17,9 @@ struct EngineChoice
 
 // The engine for the raw values of "calidad", "calidad_render" and "fase". Offline renders use the
 // render quality unless it is 0 ("same as live"); the index is held to the qualities there are.
-EngineChoice chooseEngine (float quality, float renderQuality, float phase, bool offline) noexcept;
+inline EngineChoice chooseEngine (float quality, float renderQuality, float phase, bool offline) noexcept
+{
+    const int render = static_cast<int> (renderQuality);
+    const int index = (offline && render > 0) ? render - 1 : static_cast<int> (quality);
+    return { std::clamp (index, 0, maxQualityIndex), phase > 0.5f };
+}
