@@ -14,18 +14,12 @@ namespace
 using WavePlot::decibelsOf;
 
 constexpr float cornerSize = 3.0f;
-constexpr int plotLeft = 10;
-constexpr int plotTop = 44;
-constexpr int scaleWidth = 40;  // the dB labels right of the plot
-constexpr int axisHeight = 18;  // the time labels under the plot
-constexpr int stripHeight = 36;
-constexpr int stripCaptionHeight = 16;
-constexpr int bottomMargin = 8;
+using WholeFileWave::Layout;
 constexpr float headerFontHeight = 11.0f;
 constexpr float labelFontHeight = 10.0f;
 constexpr float legendFontHeight = 11.0f;
 constexpr float valueFontHeight = 12.0f;
-constexpr WavePlot::CeilingTag ceilingTag { scaleWidth - 2.0f, 2, labelFontHeight };
+constexpr WavePlot::CeilingTag ceilingTag { Layout::scaleWidth - 2.0f, 2, labelFontHeight };
 constexpr float overTolerance = 1.0001f; // the output this much above the ceiling counts as over
 constexpr int minimumTickSpacing = 70; // pixels between time labels
 constexpr double tickSteps[] = { 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600 };
@@ -94,25 +88,14 @@ Column columnOf (const RenderResult& result, int column, int columns)
     return peaks;
 }
 
-struct Layout
+WavePlot::Scale scaleOf (const Layout& layout)
 {
-    explicit Layout (juce::Rectangle<int> area)
-        : bounds (area),
-          plot (area.getX() + plotLeft, area.getY() + plotTop, area.getWidth() - plotLeft - scaleWidth,
-                area.getHeight() - plotTop - axisHeight - stripCaptionHeight - stripHeight - bottomMargin),
-          strip (plot.getX(), area.getBottom() - bottomMargin - stripHeight, plot.getWidth(), stripHeight)
-    {
-    }
-
-    WavePlot::Scale scale() const { return { static_cast<float> (plot.getY()), static_cast<float> (plot.getHeight()) }; }
-    float yForDb (float dB) const { return scale().yForDb (dB); }
-
-    juce::Rectangle<int> bounds, plot, strip;
-};
+    return { static_cast<float> (layout.plot.getY()), static_cast<float> (layout.plot.getHeight()) };
+}
 
 void paintHeader (juce::Graphics& g, const Layout& layout, const RenderResult& result, float inputPeak, float outputPeak)
 {
-    auto row = juce::Rectangle<int> (layout.bounds.getX() + plotLeft, layout.bounds.getY() + 6, layout.plot.getWidth(), 16);
+    auto row = juce::Rectangle<int> (layout.bounds.getX() + Layout::plotLeft, layout.bounds.getY() + 6, layout.plot.getWidth(), 16);
     g.setColour (Palette::textDim);
     g.setFont (boldFont (headerFontHeight));
     g.drawText (text ("PICOS DE TODO EL ARCHIVO", "PEAKS OF THE WHOLE FILE"), row, juce::Justification::centredLeft, true);
@@ -170,15 +153,15 @@ void paintTimeAxis (juce::Graphics& g, const Layout& layout, double seconds)
         const auto label = timeText (at, step);
         const auto justification = k == 0 ? juce::Justification::centredLeft : juce::Justification::centred;
         const int labelLeft = k == 0 ? x : x - 40;
-        if (labelLeft + 80 <= layout.plot.getRight() + scaleWidth)
-            g.drawText (label, juce::Rectangle<int> (labelLeft, top + 4, 80, axisHeight - 4), justification, true);
+        if (labelLeft + 80 <= layout.plot.getRight() + Layout::scaleWidth)
+            g.drawText (label, juce::Rectangle<int> (labelLeft, top + 4, 80, Layout::axisHeight - 4), justification, true);
     }
 }
 
 void paintStripCaption (juce::Graphics& g, const Layout& layout, const RenderResult& result)
 {
-    const auto row = juce::Rectangle<int> (layout.strip.getX(), layout.strip.getY() - stripCaptionHeight, layout.strip.getWidth(),
-                                           stripCaptionHeight - 2);
+    const auto row = juce::Rectangle<int> (layout.strip.getX(), layout.strip.getY() - Layout::stripCaptionHeight, layout.strip.getWidth(),
+                                           Layout::stripCaptionHeight - 2);
     g.setColour (Palette::textDim);
     g.setFont (boldFont (labelFontHeight));
     g.drawText (text ("RECORTE (ENTRADA MENOS LO CONSERVADO, VENTANAS DE 10 ms)", "CUT (INPUT OVER WHAT WAS KEPT, 10 ms WINDOWS)"), row,
@@ -194,29 +177,20 @@ void paintStripCaption (juce::Graphics& g, const Layout& layout, const RenderRes
 
 namespace WholeFileWave
 {
-juce::Rectangle<int> plotArea (juce::Rectangle<int> area)
-{
-    return Layout (area).plot;
-}
-
-juce::Rectangle<int> stripArea (juce::Rectangle<int> area)
-{
-    return Layout (area).strip;
-}
-
 void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& result)
 {
     const Layout layout (area);
+    const auto scale = scaleOf (layout);
     g.setColour (Palette::panel);
     g.fillRoundedRectangle (area.toFloat(), cornerSize);
     const auto plot = layout.plot.toFloat();
     const auto strip = layout.strip.toFloat();
-    WavePlot::paintGrid (g, layout.scale(), plot.getX(), plot.getWidth());
+    WavePlot::paintGrid (g, scale, plot.getX(), plot.getWidth());
     WavePlot::paintStrip (g, strip);
 
     const int columns = layout.plot.getWidth();
     const float ceiling = static_cast<float> (decibelsToGain (result.ceilingDb));
-    const float ceilingY = layout.yForDb (result.ceilingDb);
+    const float ceilingY = scale.yForDb (result.ceilingDb);
     float inputPeak = 0.0f, outputPeak = 0.0f;
     for (int c = 0; c < columns && ! result.entries.empty(); ++c)
     {
@@ -226,11 +200,11 @@ void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& re
         const float x = static_cast<float> (layout.plot.getX() + c);
 
         // Unlike the editor, the whole file shows an output above its input at its own height.
-        WavePlot::paintPeakColumn (g, layout.scale(), x, column.output, column.input);
+        WavePlot::paintPeakColumn (g, scale, x, column.output, column.input);
 
         if (column.output > ceiling * overTolerance)
         {
-            const float outputY = layout.yForDb (decibelsOf (column.output));
+            const float outputY = scale.yForDb (decibelsOf (column.output));
             g.setColour (Palette::red);
             g.fillRect (x, outputY, 1.0f, juce::jmax (ceilingY - outputY, 1.0f));
         }
@@ -239,7 +213,7 @@ void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& re
             WavePlot::paintCutBar (g, strip, x, column.cutDb);
     }
 
-    WavePlot::paintCeiling (g, layout.scale(), plot.getX(), plot.getWidth(), result.ceilingDb, 1.0f, ceilingTag);
+    WavePlot::paintCeiling (g, scale, plot.getX(), plot.getWidth(), result.ceilingDb, 1.0f, ceilingTag);
 
     paintHeader (g, layout, result, inputPeak, outputPeak);
     paintTimeAxis (g, layout, static_cast<double> (result.length) / result.sampleRate);
