@@ -11,8 +11,8 @@
 #include "JuceInitialiser.h"
 #include "LoudMaterial.h"
 #include "dsp/ClipEngine.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // fed) and closed, so the cost of each is seen against the others.
 
 #include "JuceInitialiser.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "dsp/TruePeakLimiter.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // A/B comparison: two complete settings in the processor.
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 void VornAudioProcessor::selectSnapshot (int slot)
 {

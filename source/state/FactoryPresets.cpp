@@ -1,8 +1,8 @@
 #include "state/FactoryPresets.h"
 
 #include "dsp/ClipCurve.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "state/PresetScope.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "state/PresetFiles.h"
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/PresetScope.h"
 #include "state/SafeXmlText.h"
 #include "state/StateTree.h"

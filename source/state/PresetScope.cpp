@@ -1,7 +1,7 @@
 #include "state/PresetScope.h"
 
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // thread does all of this, but a host may save or restore the state on a thread of its own at any
 // moment, so each operation holds the state lock that the save and the restore take too.
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include "state/StateTree.h"
 

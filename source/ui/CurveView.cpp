@@ -1,8 +1,8 @@
 #include "ui/CurveView.h"
 
 #include "dsp/ClipCurve.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"

@@ -1,7 +1,7 @@
 #include "ui/QualityMenu.h"
 
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/BilingualText.h"
 #include "ui/ParameterGesture.h"
 

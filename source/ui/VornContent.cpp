@@ -1,8 +1,8 @@
 #include "ui/VornContent.h"
 
 #include "BinaryData.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/AboutBox.h"
 #include "ui/NumberFormat.h"

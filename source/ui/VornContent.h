@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/PeakHistory.h"
+#include "plugin/PeakHistory.h"
 #include "ui/CurveView.h"
 #include "ui/Knob.h"
 #include "ui/LangTooltipWindow.h"

@@ -3,7 +3,7 @@
 
 #include "ui/VornContent.h"
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetFiles.h"
 #include "ui/PanelTexts.h"

@@ -4,8 +4,8 @@
 #include "ui/VornContent.h"
 
 #include "dsp/ClipCurve.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/MeterBallistics.h"
 #include "ui/PanelLayout.h"

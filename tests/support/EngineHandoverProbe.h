@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 // Reaches into the processor's engine hand-over so that tests can run the message thread's part
 // at the moment they choose and check what waits in the slots.

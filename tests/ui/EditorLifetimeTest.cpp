@@ -1,4 +1,4 @@
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryHome.h"

@@ -1,7 +1,7 @@
 #include "BinaryData.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "support/TemporaryHome.h"
-#include "ui/PluginEditor.h"
+#include "plugin/PluginEditor.h"
 #include "ui/VornContent.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "TemporaryOutput.h"
 #include "WatchedInput.h"
 
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/PeakHistory.h"
+#include "plugin/PeakHistory.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -3,7 +3,7 @@
 #include "CommandLineText.h"
 
 #include "dsp/ClipCurve.h"
-#include "dsp/ParameterIds.h"
+#include "plugin/Parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -5,8 +5,8 @@
 #include "TemporaryOutput.h"
 #include "WholeFileWave.h"
 
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/CurveView.h"
 #include "ui/Fonts.h"

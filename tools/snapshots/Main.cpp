@@ -5,15 +5,15 @@
 // Usage: VornSnapshots <output-folder> [scale]
 // No display is needed. The language is chosen for this process only: the settings file is not touched.
 
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/CurveView.h"
 #include "ui/Knob.h"
 #include "ui/MeterBar.h"
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
-#include "ui/PluginEditor.h"
+#include "plugin/PluginEditor.h"
 #include "ui/VornContent.h"
 #include "ui/VornLookAndFeel.h"
 #include "ui/WaveView.h"

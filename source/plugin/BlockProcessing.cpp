@@ -1,9 +1,9 @@
 // What the host's audio thread runs for every block. Nothing here allocates or locks.
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include "dsp/FiniteSample.h"
-#include "dsp/ParameterIds.h"
+#include "plugin/Parameters.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The state blob kept in the host's project: the parameter tree in JUCE's XML container.
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include "state/SafeXmlText.h"
 #include "state/StateTree.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/ClipEngine.h"
-#include "dsp/PeakHistory.h"
+#include "plugin/PeakHistory.h"
 #include "dsp/TruePeakDetector.h"
 #include "dsp/TruePeakLimiter.h"
 

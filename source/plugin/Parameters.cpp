@@ -1,4 +1,4 @@
-#include "dsp/ParameterIds.h"
+#include "plugin/Parameters.h"
 
 const juce::StringArray& qualityNames()
 {

@@ -1,9 +1,10 @@
-// Preparing the processor, and handing a new oversampling engine from the message thread to the
-// audio thread without allocating, freeing or locking on the audio thread.
+// Preparing the processor for a rate and block size, and the engine hand-over: a new oversampling
+// engine goes from the message thread to the audio thread without allocating, freeing or locking
+// on the audio thread.
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
-#include "dsp/ParameterIds.h"
+#include "plugin/Parameters.h"
 
 namespace
 {

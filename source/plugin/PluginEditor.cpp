@@ -1,6 +1,6 @@
-#include "ui/PluginEditor.h"
+#include "plugin/PluginEditor.h"
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 VornAudioProcessorEditor::VornAudioProcessorEditor (VornAudioProcessor& p)
     : juce::AudioProcessorEditor (p),

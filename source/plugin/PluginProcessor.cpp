@@ -1,7 +1,7 @@
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
-#include "dsp/ParameterIds.h"
-#include "ui/PluginEditor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginEditor.h"
 
 VornAudioProcessor::VornAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
