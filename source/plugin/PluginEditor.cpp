@@ -7,7 +7,7 @@ VornAudioProcessorEditor::VornAudioProcessorEditor (VornAudioProcessor& p)
       processorRef (p),
       content (p)
 {
-    processorRef.editorOpen = true;
+    processorRef.displayFeed().setMeteringWanted (true);
     addAndMakeVisible (content);
 
     setResizable (true, true);
@@ -19,7 +19,7 @@ VornAudioProcessorEditor::VornAudioProcessorEditor (VornAudioProcessor& p)
 VornAudioProcessorEditor::~VornAudioProcessorEditor()
 {
     // First of all: the audio thread stops preparing display data before any of the panel goes.
-    processorRef.editorOpen = false;
+    processorRef.displayFeed().setMeteringWanted (false);
 }
 
 void VornAudioProcessorEditor::resized()

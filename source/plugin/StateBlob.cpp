@@ -22,15 +22,7 @@ bool holdsSafeText (const void* data, int sizeInBytes)
 
 void VornAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // copyState flushes pending values under the parameter state's lock and returns a deep copy,
-    // so stamping the version here leaves the live tree alone. The flush records those values in
-    // the undo history, which the message thread may be using.
-    juce::ValueTree state;
-    {
-        const juce::ScopedLock lock (stateLock);
-        state = migrateState (parameters.copyState());
-    }
-    if (const auto xml = state.createXml())
+    if (const auto xml = history.stateToSave().createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -47,17 +39,6 @@ void VornAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! restored.isValid())
         return;
 
-    restored = keepMissingParameters (sanitiseParameterValues (migrateState (restored), getParameters()),
-                                      getParameters());
-
-    // All at once, so that the message thread sees either the setting before or the restored one
-    // with both A/B slots and the undo history forgotten; an A/B switch in between would otherwise
-    // bring back a setting from before the restore. replaceState clears the undo history itself,
-    // under the parameter state's lock, which its timer also holds while it records changes on the
-    // message thread: clearing it again here, outside that lock, would race with the timer.
-    const juce::ScopedLock lock (stateLock);
-    parameters.replaceState (restored);
-    for (auto& snapshot : abSnapshots)
-        snapshot = {};
-    activeSnapshot = 0;
+    history.restore (keepMissingParameters (sanitiseParameterValues (migrateState (restored), getParameters()),
+                                            getParameters()));
 }

@@ -73,7 +73,7 @@ void VornContent::openPresetsFolder()
 
 void VornContent::selectSetting (int slot)
 {
-    processor.selectSnapshot (slot);
+    processor.settingHistory().selectSnapshot (slot);
     refreshStateControls();
     repaint();
 }

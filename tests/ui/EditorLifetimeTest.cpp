@@ -89,5 +89,5 @@ TEST (EditorLifetime, OpeningAndClosingWhileTheAudioThreadRunsNeitherCrashesNorA
     }
 
     EXPECT_EQ (audio.allocationsSoFar(), 0);
-    EXPECT_FALSE (processor.editorOpen);
+    EXPECT_FALSE (processor.displayFeed().isMeteringWanted());
 }

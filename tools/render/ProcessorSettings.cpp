@@ -145,37 +145,26 @@ void apply (VornAudioProcessor& processor, const RenderOptions& options)
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (number));
 }
 
-float parameterValue (VornAudioProcessor& processor, const char* id)
+juce::String describe (const VornAudioProcessor& processor)
 {
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
-int renderQualityIndex (VornAudioProcessor& processor)
-{
-    const int render = static_cast<int> (parameterValue (processor, ParameterIds::renderQuality));
-    const int index = render > 0 ? render - 1 : static_cast<int> (parameterValue (processor, ParameterIds::quality));
-    return juce::jlimit (0, maxQualityIndex, index);
-}
-
-juce::String describe (VornAudioProcessor& processor)
-{
-    const int mode = juce::jlimit (0, modeOptionNames().size() - 1, static_cast<int> (parameterValue (processor, ParameterIds::mode)));
-    return modeOptionNames()[mode].toUpperCase()
-         + ", ceiling " + juce::String (parameterValue (processor, ParameterIds::ceiling), 2) + " dB"
-         + ", softness " + juce::String (parameterValue (processor, ParameterIds::softness), 1) + " %"
-         + ", gain " + signedNumber (parameterValue (processor, ParameterIds::gain), 2) + " dB"
+    const auto& parameters = processor.params();
+    return juce::String (infoFor (parameters.clipMode()).englishName)
+         + ", ceiling " + juce::String (parameters.ceiling.get(), 2) + " dB"
+         + ", softness " + juce::String (parameters.softness.get(), 1) + " %"
+         + ", gain " + signedNumber (parameters.gain.get(), 2) + " dB"
          + ", " + describeQuality (processor, true)
-         + ", delta " + (parameterValue (processor, ParameterIds::delta) > 0.5f ? "on" : "off")
-         + ", bypass " + (parameterValue (processor, ParameterIds::bypass) > 0.5f ? "on" : "off");
+         + ", delta " + (parameters.delta.get() ? "on" : "off")
+         + ", bypass " + (parameters.bypass.get() ? "on" : "off");
 }
 
-juce::String describeQuality (VornAudioProcessor& processor, bool english)
+juce::String describeQuality (const VornAudioProcessor& processor, bool english)
 {
-    const int quality = renderQualityIndex (processor);
+    const auto& parameters = processor.params();
+    const int quality = parameters.renderQualityIndex();
     if (quality == 0)
         return qualityNames()[quality];
 
-    const bool minimumPhase = parameterValue (processor, ParameterIds::phase) > 0.5f;
+    const bool minimumPhase = parameters.phase.getIndex() > 0;
     const char* phase = english ? (minimumPhase ? "minimum" : "linear") : (minimumPhase ? "mínima" : "lineal");
     return qualityNames()[quality] + " " + juce::String::fromUTF8 (phase);
 }
