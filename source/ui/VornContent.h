@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/ClipMode.h"
-#include "plugin/PeakHistory.h"
+#include "dsp/PeakHistory.h"
 #include "ui/CurveView.h"
 #include "ui/Knob.h"
 #include "ui/LangTooltipWindow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/PeakHistory.h"
+#include "dsp/PeakHistory.h"
 #include "ui/WaveGeometry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,5 +1,5 @@
 #include "dsp/FullBandTruePeak.h"
-#include "plugin/PeakHistory.h"
+#include "dsp/PeakHistory.h"
 #include "dsp/StandardTruePeak.h"
 #include "dsp/TruePeakDetector.h"
 #include "dsp/TruePeakReference.h"

@@ -3,7 +3,7 @@
 #include "AudioFiles.h"
 #include "OutputBits.h"
 
-#include "plugin/PeakHistory.h"
+#include "dsp/PeakHistory.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/PeakHistory.h"
+#include "dsp/PeakHistory.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
