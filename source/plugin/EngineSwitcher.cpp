@@ -59,16 +59,15 @@ void EngineSwitcher::retirePending() noexcept
         retiredEngine.store (pendingEngine.exchange (nullptr));
 }
 
-bool EngineSwitcher::switchTo (Wanted wanted) noexcept
+void EngineSwitcher::switchTo (Wanted wanted) noexcept
 {
     const auto* pending = pendingEngine.load();
     if (pending == nullptr || ! isUsable (*pending, wanted) || retiredEngine.load() != nullptr)
-        return false;
+        return;
 
     retiredEngine.store (engine.release());
     engine.reset (pendingEngine.exchange (nullptr));
     engine->curve.reset();
-    return true;
 }
 
 void EngineSwitcher::serviceRequests()

@@ -35,8 +35,8 @@ public:
     bool isSwitchReady (Wanted wanted) noexcept;
 
     // Audio thread, where the switch fade has reached silence: swaps in the waiting engine if it
-    // is still the one wanted. Returns whether it did.
-    bool switchTo (Wanted wanted) noexcept;
+    // is still the one wanted.
+    void switchTo (Wanted wanted) noexcept;
 
     // Message thread, polled: frees what the audio thread swapped out and builds what it asked for.
     void serviceRequests();

@@ -2,6 +2,8 @@
 
 #include "plugin/PluginProcessor.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr double fallbackSampleRate = 48000.0;
