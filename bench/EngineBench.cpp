@@ -8,11 +8,12 @@
 
 #include "BenchTables.h"
 #include "CpuClock.h"
+#include "DrainHistory.h"
 #include "JuceInitialiser.h"
 #include "LoudMaterial.h"
 #include "dsp/ClipEngine.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,6 @@ constexpr int channels = 2;
 constexpr float ceilingDb = -6.0f;
 constexpr int materialFrames = 48000; // one second, looped
 constexpr int blockSizes[] = { 512, 64 };
-constexpr const char* modeNames[] = { "HARD", "CLASSIC", "PRO", "HYBRID" }; // in "modo" order
 
 // Frames timed in one go at x1; a stretch halves with each doubling of the quality, down to one
 // block. Reading the clock costs a system call of about 2 µs; a stretch takes a few hundred
@@ -40,7 +40,7 @@ struct Setting
 {
     int qualityIndex = 0;
     bool minimumPhase = false;
-    int mode = hardMode;
+    ClipMode mode = ClipMode::hard;
     int blockSize = 512;
     bool editorOpen = false;
 };
@@ -109,10 +109,10 @@ void processBlockAgainstFloor (benchmark::State& state, Setting setting)
     VornAudioProcessor processor;
     setParameter (processor, ParameterIds::quality, static_cast<float> (setting.qualityIndex));
     setParameter (processor, ParameterIds::phase, setting.minimumPhase ? 1.0f : 0.0f);
-    setParameter (processor, ParameterIds::mode, static_cast<float> (setting.mode));
+    setParameter (processor, ParameterIds::mode, static_cast<float> (indexOf (setting.mode)));
     setParameter (processor, ParameterIds::ceiling, ceilingDb);
     processor.prepareToPlay (rate, setting.blockSize);
-    processor.editorOpen = setting.editorOpen;
+    processor.displayFeed().setMeteringWanted (setting.editorOpen);
 
     // The processor's own way of building its stages, so that the floor is exactly those stages.
     const auto floorEngine = buildEngine (setting.qualityIndex, setting.minimumPhase, setting.blockSize, rate);
@@ -181,7 +181,7 @@ void processBlockAgainstFloor (benchmark::State& state, Setting setting)
         }
 
         // The interface would drain the history on its timer; here it is simply emptied.
-        processor.historyFifo.read (processor.historyFifo.getNumReady());
+        drainHistory (processor);
     }
 
     const double wholeNs = 1e9 * median (wholeSeconds) / stretchFrames;
@@ -270,21 +270,21 @@ const bool registered = []
     for (int blockSize : blockSizes)
     {
         const auto block = "/" + std::to_string (blockSize);
-        for (int mode = hardMode; mode <= hybridMode; ++mode)
+        for (const auto& info : clipModes)
         {
-            add ("processBlock/x1/none/" + std::string (modeNames[mode]) + block, { 0, false, mode, blockSize, false });
-            add ("processBlockEditorOpen/x1/" + std::string (modeNames[mode]) + block, { 0, false, mode, blockSize, true });
+            add ("processBlock/x1/none/" + std::string (info.englishName) + block, { 0, false, info.mode, blockSize, false });
+            add ("processBlockEditorOpen/x1/" + std::string (info.englishName) + block, { 0, false, info.mode, blockSize, true });
         }
         for (int q = 1; q <= maxQualityIndex; ++q)
             for (bool minimumPhase : { false, true })
-                for (int mode = hardMode; mode <= hybridMode; ++mode)
-                    add ("processBlock/x" + std::to_string (1 << q) + (minimumPhase ? "/minimum/" : "/linear/") + modeNames[mode] + block,
-                         { q, minimumPhase, mode, blockSize, false });
+                for (const auto& info : clipModes)
+                    add ("processBlock/x" + std::to_string (1 << q) + (minimumPhase ? "/minimum/" : "/linear/") + info.englishName + block,
+                         { q, minimumPhase, info.mode, blockSize, false });
     }
     for (int q : { 2, maxQualityIndex })
         for (bool minimumPhase : { false, true })
             benchmark::RegisterBenchmark (("silence/x" + std::to_string (1 << q) + (minimumPhase ? "/minimum" : "/linear") + "/512").c_str(),
-                                          silenceAgainstX1, Setting { q, minimumPhase, hardMode, 512, false });
+                                          silenceAgainstX1, Setting { q, minimumPhase, ClipMode::hard, 512, false });
     return true;
 }();
 } // namespace

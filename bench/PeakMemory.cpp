@@ -6,8 +6,8 @@
 
 #include "JuceInitialiser.h"
 #include "LoudMaterial.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cstdio>
 #include <fstream>

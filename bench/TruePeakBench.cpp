@@ -1,9 +1,10 @@
 // The safety limiter alone, and the whole processor with the editor open (meters and history
 // fed) and closed, so the cost of each is seen against the others.
 
+#include "DrainHistory.h"
 #include "JuceInitialiser.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "dsp/TruePeakLimiter.h"
 
 #include <benchmark/benchmark.h>
@@ -59,7 +60,7 @@ void wholeProcessor (benchmark::State& state, int qualityIndex, bool editorOpen)
     auto* quality = processor.parameters.getParameter (ParameterIds::quality);
     quality->setValueNotifyingHost (quality->convertTo0to1 (static_cast<float> (qualityIndex)));
     processor.prepareToPlay (rate, blockSize);
-    processor.editorOpen = editorOpen;
+    processor.displayFeed().setMeteringWanted (editorOpen);
 
     const auto input = noiseBlock (4.0);
     juce::AudioBuffer<double> buffer (channels, blockSize);
@@ -72,7 +73,7 @@ void wholeProcessor (benchmark::State& state, int qualityIndex, bool editorOpen)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
 
         // The interface would drain the queue on its timer; here it is simply emptied.
-        processor.historyFifo.read (processor.historyFifo.getNumReady());
+        drainHistory (processor);
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
 }

@@ -48,8 +48,10 @@ set_source_files_properties(${vorn_sources} PROPERTIES COMPILE_OPTIONS "-Wall;-W
 # The audio code may compute both sides of a select: floating-point exceptions are never unmasked
 # here, and only then does GCC turn the per-sample curve and detector loops into vector code.
 # Results are unchanged; non-finite values are still handled exactly.
-file(GLOB vorn_dsp_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/source/dsp/*.cpp")
-set_property(SOURCE ${vorn_dsp_sources} APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
+file(GLOB vorn_audio_sources CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/source/dsp/*.cpp"
+    "${PROJECT_SOURCE_DIR}/source/plugin/*.cpp")
+set_property(SOURCE ${vorn_audio_sources} APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
 vorn_sanitize_sources(${vorn_sources})
 foreach(module IN LISTS VORN_SANITIZE_JUCE_MODULES)
     vorn_sanitize_sources("${vorn_juce_modules}/${module}/${module}.cpp")

@@ -7,6 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VORN_BUILD_DIR:-$root/build}"
 
+"$root/scripts/check-includes.sh"
 "$root/scripts/setup-debian.sh"
 "$root/scripts/build.sh" "$build"
 

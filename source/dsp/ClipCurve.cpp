@@ -19,11 +19,6 @@ constexpr int classicOrderSpan = 28;
 constexpr int orderPairs = classicOrderSpan / 2;
 
 constexpr double maxKneeWidthDb = 24.0;
-constexpr double proKneeStartFraction = 0.5;
-constexpr double hybridKneeStartFraction = 0.375;
-// HYBRID stops the PRO parabola halfway, where its slope is 1/2, and walls it at the ceiling.
-constexpr double hybridKneeEnd = 0.5;
-constexpr double proKneeEnd = 1.0;
 constexpr double hardKneeWidthDb = 0.01;
 
 // During a softness ramp the shapes are rebuilt this often rather than every sample.
@@ -58,7 +53,7 @@ double integerPower (double base, int exponent) noexcept
 
 bool hasSoftKnee (const ClipShape& shape) noexcept
 {
-    return (shape.mode == proMode || shape.mode == hybridMode) && ! shape.hard;
+    return shape.family == CurveFamily::decibelKnee && ! shape.hard;
 }
 
 // The blend of two saturating polynomials (order t - t^order) / (order - 1), each rising from 0
@@ -184,7 +179,7 @@ double antiAliasedClip (double m, double u) noexcept
 // heard is only what the curve takes away.
 double quietGain (const ClipShape& shape) noexcept
 {
-    return shape.mode == classicMode ? shape.classicSlope : 1.0;
+    return shape.family == CurveFamily::saturator ? shape.classicSlope : 1.0;
 }
 
 double rememberedInput (double normalised) noexcept
@@ -198,7 +193,7 @@ int samplesFor (double seconds, double rate) noexcept
 }
 } // namespace
 
-ClipShape makeClipShape (int mode, double softness) noexcept
+ClipShape makeClipShape (ClipMode mode, double softness) noexcept
 {
     const double s = std::clamp (softness, 0.0, 1.0);
     const double hardness = 1.0 - s;
@@ -206,8 +201,10 @@ ClipShape makeClipShape (int mode, double softness) noexcept
     const int pairIndex = static_cast<int> (std::floor ((order - lowestClassicOrder) / 2.0));
     const int orderOffset = std::min (2 * pairIndex, classicOrderSpan);
 
+    const auto& info = infoFor (mode);
     ClipShape shape;
     shape.mode = mode;
+    shape.family = info.family;
     shape.order1 = orderOffset + lowestClassicOrder;
     shape.order2 = shape.order1 + 2;
     shape.blend = pairIndex < orderPairs ? (order - shape.order1) / 2.0 : 0.0;
@@ -216,9 +213,8 @@ ClipShape makeClipShape (int mode, double softness) noexcept
     shape.classicPowerWeight1 = (1.0 - shape.blend) / (shape.order1 - 1.0);
     shape.classicPowerWeight2 = shape.blend / (shape.order2 - 1.0);
     shape.kneeWidthDb = maxKneeWidthDb * s;
-    const bool hybrid = mode == hybridMode;
-    shape.kneeStartDb = -(hybrid ? hybridKneeStartFraction : proKneeStartFraction) * shape.kneeWidthDb;
-    shape.kneeEnd = hybrid ? hybridKneeEnd : proKneeEnd;
+    shape.kneeStartDb = -info.kneeStartFraction * shape.kneeWidthDb;
+    shape.kneeEnd = info.kneeEnd;
     shape.kneeStartRatio = decibelsToGain (shape.kneeStartDb);
     shape.hard = shape.kneeWidthDb < hardKneeWidthDb;
     if (! shape.hard)
@@ -232,7 +228,7 @@ ClipShape makeClipShape (int mode, double softness) noexcept
 
 double shapeOutput (const ClipShape& shape, double t) noexcept
 {
-    if (shape.mode == classicMode)
+    if (shape.family == CurveFamily::saturator)
         return classicOutput (shape, t);
     if (hasSoftKnee (shape))
         return kneeOutput (shape, t);
@@ -241,7 +237,7 @@ double shapeOutput (const ClipShape& shape, double t) noexcept
 
 double untouchedLevel (const ClipShape& shape) noexcept
 {
-    if (shape.mode == classicMode)
+    if (shape.family == CurveFamily::saturator)
         return 0.0;
     return hasSoftKnee (shape) ? shape.kneeStartRatio : 1.0;
 }
@@ -336,7 +332,7 @@ void ClipCurve::process (double* const* channels, int numChannels, int numSample
     {
         for (int ch = 0; ch < processed; ++ch)
         {
-            if (current.mode == hardMode && lowQuality)
+            if (current.family == CurveFamily::plainClip && lowQuality)
             {
                 processSteadyAntiAliased (channels[ch], numSamples, lastInput[ch]);
                 continue;
@@ -398,7 +394,7 @@ void ClipCurve::processSteady (double* samples, int numSamples) const noexcept
         }
     };
 
-    if (current.mode != classicMode && ! hasSoftKnee (current))
+    if (current.family != CurveFamily::saturator && ! hasSoftKnee (current))
     {
         apply (samples, numSamples, [] (double t, int) { return std::min (t, 1.0); });
         return;
@@ -409,7 +405,7 @@ void ClipCurve::processSteady (double* samples, int numSamples) const noexcept
     {
         const int length = std::min (shapingChunk, numSamples - start);
         double* x = samples + start;
-        if (current.mode == classicMode)
+        if (current.family == CurveFamily::saturator)
         {
             double shaped[shapingChunk];
             classicChunks[static_cast<size_t> ((current.order1 - lowestClassicOrder) / 2)] (current, x, inverseGain, shaped, length);
@@ -470,7 +466,7 @@ bool ClipCurve::passesUntouched (double* const* channels, int numChannels, int n
 
     // The anti-aliased clip still spreads the residue of a clipped sample from the previous
     // block into this one.
-    if (current.mode == hardMode && lowQuality)
+    if (current.family == CurveFamily::plainClip && lowQuality)
         for (int ch = 0; ch < numChannels; ++ch)
             if (std::abs (lastInput[ch]) > 1.0)
                 return false;
@@ -523,7 +519,7 @@ double ClipCurve::curveSample (const ClipShape& shape, double untouchedLimit, do
     // audio comes back bit-exact whichever path it takes.
     const bool untouched = std::abs (x) <= untouchedLimit;
 
-    if (shape.mode == hardMode && lowQuality)
+    if (shape.family == CurveFamily::plainClip && lowQuality)
     {
         if (untouched && std::abs (lastNormalised) <= 1.0)
             return x;

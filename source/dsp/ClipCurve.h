@@ -1,23 +1,17 @@
 #pragma once
 
+#include "dsp/ClipMode.h"
+
 // The clipper's transfer curves and their per-sample application. Plain C++ with no
 // framework dependency, so the audio engine and the curve view share one definition.
 
-// Mode indices as the "modo" parameter numbers them.
-enum ClipMode : int
-{
-    hardMode = 0,
-    classicMode = 1,
-    proMode = 2,
-    hybridMode = 3
-};
 
 // What the block loop hands the curve at the start of every block.
 struct CurveSettings
 {
     double ceilingDb = 0.0;
     double softness = 0.0; // 0 … 1
-    int mode = hardMode;
+    ClipMode mode = ClipMode::hard;
     bool lowQuality = false; // x1 or x2: HARD needs its own anti-aliasing there
     bool delta = false;      // output what the curve removes instead of the clipped signal
 };
@@ -35,7 +29,8 @@ struct CeilingGlide
 // Build it with makeClipShape; the defaults only keep a bare instance well defined.
 struct ClipShape
 {
-    int mode = hardMode;
+    ClipMode mode = ClipMode::hard;
+    CurveFamily family = CurveFamily::plainClip;
     int order1 = 0; // CLASSIC: two neighbouring polynomial orders, blended so softness acts smoothly
     int order2 = 0;
     double blend = 0.0;
@@ -54,7 +49,7 @@ struct ClipShape
     bool hard = true; // knee too narrow to matter: PRO and HYBRID become the plain clip
 };
 
-ClipShape makeClipShape (int mode, double softness) noexcept;
+ClipShape makeClipShape (ClipMode mode, double softness) noexcept;
 
 // Output magnitude for a normalised input magnitude t >= 0; never above 1, and t itself
 // below the knee.
@@ -101,10 +96,10 @@ private:
     void updateGainAndLimits() noexcept;
     double curveSample (const ClipShape& shape, double untouchedLimit, double x, double normalised, double lastNormalised) const noexcept;
 
-    ClipShape current = makeClipShape (hardMode, 0.0);
+    ClipShape current = makeClipShape (ClipMode::hard, 0.0);
     ClipShape previous = current;
-    int targetMode = hardMode;
-    int previousMode = hardMode;
+    ClipMode targetMode = ClipMode::hard;
+    ClipMode previousMode = ClipMode::hard;
     bool lowQuality = false;
     bool delta = false;
     bool initialised = false;

@@ -1,12 +1,16 @@
 #include "state/FactoryPresets.h"
 
-#include "dsp/ClipCurve.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "dsp/ClipMode.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "state/PresetScope.h"
 
 namespace
 {
+// Choice indexes of "modo".
+constexpr auto hardMode = static_cast<float> (indexOf (ClipMode::hard));
+constexpr auto hybridMode = static_cast<float> (indexOf (ClipMode::hybrid));
+
 // Choice indexes of "calidad".
 constexpr float qualityX1 = 0.0f;
 constexpr float qualityX8 = 3.0f;

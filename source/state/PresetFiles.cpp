@@ -1,6 +1,6 @@
 #include "state/PresetFiles.h"
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/PresetScope.h"
 #include "state/SafeXmlText.h"
 #include "state/StateTree.h"
@@ -109,7 +109,7 @@ juce::File presetFileFor (const juce::File& chosen)
 
 juce::String currentPresetName (const VornAudioProcessor& processor)
 {
-    return processor.settingStatus().presetName;
+    return processor.settingHistory().status().presetName;
 }
 
 bool saveUserPreset (VornAudioProcessor& processor, const juce::File& chosen)
@@ -129,7 +129,7 @@ bool saveUserPreset (VornAudioProcessor& processor, const juce::File& chosen)
     if (xml == nullptr || ! replaceWholeFile (file, xml->toString()))
         return false;
 
-    processor.setPresetName (name);
+    processor.settingHistory().setPresetName (name);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "state/PresetScope.h"
 
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +35,7 @@ Values defaultValues (const juce::Array<juce::AudioProcessorParameter*>& paramet
 
 void apply (VornAudioProcessor& processor, const Values& values, const juce::String& name)
 {
-    processor.applyPreset (
+    processor.settingHistory().applyPreset (
         [&values]
         {
             for (const auto& [parameter, value] : values)

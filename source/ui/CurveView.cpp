@@ -2,8 +2,8 @@
 
 #include "dsp/ClipCurve.h"
 #include "dsp/Decibels.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
+#include "state/Settings.h"
 #include "ui/BilingualText.h"
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"
@@ -35,11 +35,6 @@ constexpr int curveSteps = 200;
 constexpr float dotDiameter = 8.0f;
 constexpr double smallestDotInput = 0.001; // quieter than this relative to the ceiling: no dot
 
-float parameterValue (VornAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
 // Maps normalised (input, output) levels into the plot.
 struct Plot
 {
@@ -67,8 +62,8 @@ void CurveView::paint (juce::Graphics& g)
                       juce::jmax (juce::jmax (height - plotBottomMargin, 0.0f) - titleHeight, 0.0f) };
     const juce::Rectangle<float> textArea (textLeft, textTop, juce::jmax (width - 2.0f * textLeft, 0.0f), textHeight);
 
-    const int mode = static_cast<int> (parameterValue (processor, ParameterIds::mode));
-    const auto shape = makeClipShape (mode, parameterValue (processor, ParameterIds::softness) / 100.0);
+    const auto& parameters = processor.params();
+    const auto shape = makeClipShape (parameters.clipMode(), parameters.softness.get() / 100.0);
 
     g.setColour (Palette::raised.withAlpha (backgroundAlpha));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerSize);
@@ -105,7 +100,7 @@ void CurveView::paint (juce::Graphics& g)
     g.setColour (Palette::text);
     g.strokePath (curve, juce::PathStrokeType (curveThickness));
 
-    const double ceilingGain = decibelsToGain (parameterValue (processor, ParameterIds::ceiling));
+    const double ceilingGain = decibelsToGain (parameters.ceiling.get());
     const double input = inputPeak / ceilingGain;
     if (input > smallestDotInput)
     {
@@ -114,7 +109,8 @@ void CurveView::paint (juce::Graphics& g)
         g.fillEllipse (juce::Rectangle<float> (dotDiameter, dotDiameter).withCentre (centre));
     }
 
-    if (mode == classicMode)
+    // A saturator lifts quiet material: its gain there is worth showing.
+    if (shape.family == CurveFamily::saturator)
     {
         g.setColour (Palette::text);
         g.setFont (regularFont (slopeFontHeight));

@@ -1,6 +1,6 @@
 #include "ui/Knob.h"
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"
@@ -62,7 +62,7 @@ juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angl
 }
 } // namespace
 
-Knob::Knob (VornAudioProcessor& processor, const juce::String& parameterId,
+Knob::Knob (VornAudioProcessor& processor, juce::RangedAudioParameter& parameter,
             const char* captionEs, const char* captionEn, juce::Colour arcColour,
             std::function<juce::String (double)> formatValue,
             const char* hintEs, const char* hintEn)
@@ -73,9 +73,8 @@ Knob::Knob (VornAudioProcessor& processor, const juce::String& parameterId,
     // Each drag or wheel step starts an undo step of its own, through the processor, which guards
     // the undo history against a host restoring the state on another thread; the attachment is
     // therefore given no undo manager to use unguarded.
-    if (auto* parameter = processor.parameters.getParameter (parameterId))
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, nullptr);
-    slider.onDragStart = [&processor] { processor.beginUndoStep(); };
+    attachment = std::make_unique<juce::SliderParameterAttachment> (parameter, slider, nullptr);
+    slider.onDragStart = [&processor] { processor.settingHistory().beginUndoStep(); };
 
     bipolar = slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0;
 

@@ -18,7 +18,7 @@ public:
     static constexpr const char* scaleProperty = "scale";
 
     // The captions and hints are UTF-8 texts that outlive the knob; either hint may be null.
-    Knob (VornAudioProcessor& processor, const juce::String& parameterId,
+    Knob (VornAudioProcessor& processor, juce::RangedAudioParameter& parameter,
           const char* nameEs, const char* nameEn, juce::Colour arcColour,
           std::function<juce::String (double)> formatValue,
           const char* hintEs, const char* hintEn);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dsp/ClipMode.h"
 #include "ui/BilingualText.h"
+
+#include <iterator>
 
 // The main panel's own texts and the hints of its controls. Captions that other components draw
 // and hints that they set themselves live with those components.
@@ -33,12 +36,6 @@ inline constexpr BilingualText outputMeterHint {
 };
 
 // In mode order: HARD, CLASSIC, PRO, HYBRID.
-inline constexpr BilingualText modeFaces[] {
-    { "HARD", "HARD" },
-    { "CLASSIC", "CLASSIC" },
-    { "PRO", "PRO" },
-    { "HÍBRIDO", "HYBRID" },
-};
 inline constexpr BilingualText modeHints[] {
     { "Corte en seco en el techo.", "Hard cut at the ceiling." },
     { "Saturador: polinomio que sube el nivel y redondea hasta el techo.",
@@ -48,6 +45,13 @@ inline constexpr BilingualText modeHints[] {
     { "Rodilla suave cortada por la pared: suave en el cuerpo, punta firme.",
       "Soft knee cut by the wall: soft body, firm tip." },
 };
+static_assert (std::size (modeHints) == clipModeCount, "one hint per clip mode");
+
+// The face of a mode's button.
+constexpr BilingualText modeFace (ClipMode mode) noexcept
+{
+    return { infoFor (mode).spanishName, infoFor (mode).englishName };
+}
 
 inline constexpr BilingualText deltaHint {
     "DELTA: escuchar solo lo que Vorn corta. La música que no llega al techo no suena.",

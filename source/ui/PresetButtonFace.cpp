@@ -1,6 +1,6 @@
 #include "ui/PresetButtonFace.h"
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetFiles.h"
 #include "ui/PanelTexts.h"

@@ -1,7 +1,6 @@
 #include "ui/QualityMenu.h"
 
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/BilingualText.h"
 #include "ui/ParameterGesture.h"
 
@@ -26,10 +25,10 @@ bool inRange (int itemId, int base, int choices) noexcept
 
 juce::PopupMenu QualityMenu::build (const VornAudioProcessor& processor)
 {
-    const auto& parameters = processor.parameters;
-    const int quality = parameterIndex (parameters, ParameterIds::quality);
-    const int renderQuality = parameterIndex (parameters, ParameterIds::renderQuality);
-    const int phase = parameterIndex (parameters, ParameterIds::phase);
+    const auto& parameters = processor.params();
+    const int quality = parameters.quality.getIndex();
+    const int renderQuality = parameters.renderQuality.getIndex();
+    const int phase = parameters.phase.getIndex();
 
     juce::PopupMenu menu;
     for (int i = 0; i <= maxQualityIndex; ++i)
@@ -53,11 +52,11 @@ juce::PopupMenu QualityMenu::build (const VornAudioProcessor& processor)
 
 void QualityMenu::apply (VornAudioProcessor& processor, int itemId)
 {
-    auto& parameters = processor.parameters;
+    auto& parameters = processor.params();
     if (inRange (itemId, qualityBase, maxQualityIndex + 1))
-        setParameterAsGesture (parameters, ParameterIds::quality, static_cast<float> (itemId - qualityBase));
+        setParameterAsGesture (parameters.quality, static_cast<float> (itemId - qualityBase));
     else if (inRange (itemId, renderQualityBase, renderChoices))
-        setParameterAsGesture (parameters, ParameterIds::renderQuality, static_cast<float> (itemId - renderQualityBase));
+        setParameterAsGesture (parameters.renderQuality, static_cast<float> (itemId - renderQualityBase));
     else if (inRange (itemId, phaseBase, phaseChoices))
-        setParameterAsGesture (parameters, ParameterIds::phase, static_cast<float> (itemId - phaseBase));
+        setParameterAsGesture (parameters.phase, static_cast<float> (itemId - phaseBase));
 }

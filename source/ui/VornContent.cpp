@@ -1,8 +1,8 @@
 #include "ui/VornContent.h"
 
 #include "BinaryData.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/AboutBox.h"
 #include "ui/NumberFormat.h"
@@ -38,11 +38,11 @@ VornContent::VornContent (VornAudioProcessor& p)
       presetFace (p),
       waveView (p, waveHistory),
       curveView (p),
-      ceilingKnob (p, ParameterIds::ceiling, PanelTexts::ceilingCaption.spanish, PanelTexts::ceilingCaption.english,
+      ceilingKnob (p, p.params().ceiling, PanelTexts::ceilingCaption.spanish, PanelTexts::ceilingCaption.english,
                    Palette::blue, ceilingText, PanelTexts::ceilingHint.spanish, PanelTexts::ceilingHint.english),
-      softnessKnob (p, ParameterIds::softness, PanelTexts::softnessCaption.spanish, PanelTexts::softnessCaption.english,
+      softnessKnob (p, p.params().softness, PanelTexts::softnessCaption.spanish, PanelTexts::softnessCaption.english,
                     Palette::grey, softnessText, PanelTexts::softnessHint.spanish, PanelTexts::softnessHint.english),
-      gainKnob (p, ParameterIds::gain, PanelTexts::gainCaption.spanish, PanelTexts::gainCaption.english,
+      gainKnob (p, p.params().gain, PanelTexts::gainCaption.spanish, PanelTexts::gainCaption.english,
                 Palette::text, gainText, PanelTexts::gainHint.spanish, PanelTexts::gainHint.english),
       inputMeter ("IN"),
       outputMeter ("OUT"),
@@ -81,12 +81,12 @@ VornContent::VornContent (VornAudioProcessor& p)
 
 void VornContent::buildButtons()
 {
-    for (int i = 0; i < static_cast<int> (modeButtons.size()); ++i)
+    for (const auto& info : clipModes)
     {
-        auto& button = modeButtons[static_cast<size_t> (i)];
+        auto& button = modeButton (info.mode);
         setButtonAccent (button, Palette::blue);
-        button.setTooltip (PanelTexts::modeHints[i].hint());
-        button.onClick = [this, i] { selectMode (i); };
+        button.setTooltip (PanelTexts::modeHints[indexOf (info.mode)].hint());
+        button.onClick = [this, mode = info.mode] { selectMode (mode); };
         addAndMakeVisible (button);
     }
 
@@ -95,8 +95,7 @@ void VornContent::buildButtons()
     deltaButton.setTooltip (PanelTexts::deltaHint.hint());
     // No undo manager for the attachment: the press on the button has begun the undo step already,
     // through the processor's guarded path (mouseDown).
-    if (auto* delta = processor.parameters.getParameter (ParameterIds::delta))
-        deltaAttachment = std::make_unique<juce::ButtonParameterAttachment> (*delta, deltaButton, nullptr);
+    deltaAttachment = std::make_unique<juce::ButtonParameterAttachment> (processor.params().delta, deltaButton, nullptr);
 
     qualityButton.setTooltip (PanelTexts::qualityHint.hint());
     qualityButton.onClick = [this] { showQualityMenu(); };
@@ -109,9 +108,9 @@ void VornContent::buildButtons()
     bButton.setTooltip (PanelTexts::bHint.hint());
     bButton.onClick = [this] { selectSetting (1); };
     undoButton.setTooltip (PanelTexts::undoHint.hint());
-    undoButton.onClick = [this] { processor.undo(); };
+    undoButton.onClick = [this] { processor.settingHistory().undo(); };
     redoButton.setTooltip (PanelTexts::redoHint.hint());
-    redoButton.onClick = [this] { processor.redo(); };
+    redoButton.onClick = [this] { processor.settingHistory().redo(); };
 
     setButtonAccent (tipsButton, Palette::textDim);
     tipsButton.setClickingTogglesState (true);
@@ -133,10 +132,10 @@ VornContent::~VornContent()
     setLookAndFeel (nullptr);
 }
 
-void VornContent::selectMode (int mode)
+void VornContent::selectMode (ClipMode mode)
 {
     // The mode buttons never toggle themselves: their state always comes from the parameter.
-    setParameterAsGesture (processor.parameters, ParameterIds::mode, static_cast<float> (mode));
+    setParameterAsGesture (processor.params().mode, static_cast<float> (indexOf (mode)));
     refreshParameterControls();
 }
 
@@ -181,8 +180,8 @@ void VornContent::applyLanguage()
 {
     languageButton.setButtonText (PanelTexts::languageFace.current());
     waveView.applyLanguage();
-    for (size_t i = 0; i < modeButtons.size(); ++i)
-        modeButtons[i].setButtonText (PanelTexts::modeFaces[i].current());
+    for (const auto& info : clipModes)
+        modeButton (info.mode).setButtonText (PanelTexts::modeFace (info.mode).current());
 
     refreshParameterControls();
     refreshStateControls(); // the preset button names a factory preset in the interface language
@@ -194,7 +193,7 @@ void VornContent::applyLanguage()
 
 void VornContent::mouseDown (const juce::MouseEvent& event)
 {
-    processor.beginUndoStep();
+    processor.settingHistory().beginUndoStep();
 
     // The panel hears its children's presses too (and its own twice): only a press on the panel's own
     // surface opens the about box, and only when none is open.
@@ -225,12 +224,12 @@ bool VornContent::keyPressed (const juce::KeyPress& key)
     const auto keyCode = juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (key.getKeyCode()));
     if (keyCode == 'Y' || (keyCode == 'Z' && modifiers.isShiftDown()))
     {
-        processor.redo();
+        processor.settingHistory().redo();
         return true;
     }
     if (keyCode == 'Z')
     {
-        processor.undo();
+        processor.settingHistory().undo();
         return true;
     }
     return false;

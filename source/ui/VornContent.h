@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ClipMode.h"
 #include "dsp/PeakHistory.h"
 #include "ui/CurveView.h"
 #include "ui/Knob.h"
@@ -71,7 +72,7 @@ public:
     CurveView curveView;
     Knob ceilingKnob, softnessKnob, gainKnob;
     MeterBar inputMeter, outputMeter;
-    std::array<juce::TextButton, 4> modeButtons; // HARD, CLASSIC, PRO, HYBRID
+    std::array<juce::TextButton, clipModeCount> modeButtons; // in mode order
     juce::TextButton deltaButton, qualityButton, languageButton, presetButton;
     juce::TextButton aButton, bButton, undoButton, redoButton, tipsButton;
     std::unique_ptr<juce::FileChooser> presetChooser;
@@ -81,7 +82,8 @@ public:
 
 private:
     void buildButtons();
-    void selectMode (int mode);
+    juce::TextButton& modeButton (ClipMode mode) { return modeButtons[static_cast<size_t> (indexOf (mode))]; }
+    void selectMode (ClipMode mode);
     void selectSetting (int slot);
     void beginPresetSave();
     void openPresetsFolder();

@@ -3,7 +3,7 @@
 
 #include "ui/VornContent.h"
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/Fonts.h"
 #include "ui/LatencyReadout.h"
 #include "ui/Palette.h"

@@ -3,7 +3,7 @@
 
 #include "ui/VornContent.h"
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetFiles.h"
 #include "ui/PanelTexts.h"
@@ -73,7 +73,7 @@ void VornContent::openPresetsFolder()
 
 void VornContent::selectSetting (int slot)
 {
-    processor.selectSnapshot (slot);
+    processor.settingHistory().selectSnapshot (slot);
     refreshStateControls();
     repaint();
 }

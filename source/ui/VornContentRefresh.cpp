@@ -3,14 +3,11 @@
 
 #include "ui/VornContent.h"
 
-#include "dsp/ClipCurve.h"
 #include "dsp/Decibels.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/MeterBallistics.h"
 #include "ui/PanelLayout.h"
-#include "ui/ParameterGesture.h"
 
 #include <algorithm>
 
@@ -37,16 +34,17 @@ void VornContent::timerCallback()
     curveView.repaint();
     waveView.repaint();
 
-    MeterBallistics::advance (inputMeter, processor.inputPeakDb.exchange (silenceDb));
+    auto& feed = processor.displayFeed();
+    MeterBallistics::advance (inputMeter, feed.takeInputPeakDb().value_or (silenceDb));
     inputMeter.repaint();
 
     // Under DELTA the output is what was cut, before any gain; otherwise show the level after the gain.
-    const bool delta = processor.parameters.getRawParameterValue (ParameterIds::delta)->load() > 0.5f;
-    outputMeter.offsetDb = delta ? 0.0f : processor.parameters.getRawParameterValue (ParameterIds::gain)->load();
-    MeterBallistics::advance (outputMeter, processor.outputPeakDb.exchange (silenceDb));
+    const auto& parameters = processor.params();
+    outputMeter.offsetDb = parameters.delta.get() ? 0.0f : parameters.gain.get();
+    MeterBallistics::advance (outputMeter, feed.takeOutputPeakDb().value_or (silenceDb));
     outputMeter.repaint();
 
-    if (processor.overCeiling.exchange (false))
+    if (feed.takeOverCeiling())
         overHoldTicks = overCeilingTicks;
     else if (overHoldTicks > 0)
         --overHoldTicks;
@@ -62,17 +60,9 @@ void VornContent::drainPeakHistory()
 {
     // The queue is always emptied, frozen or not: freezing only stops the picture from moving.
     std::array<PeakHistoryEntry, maxHistoryRead> batch;
-    auto& fifo = processor.historyFifo;
     for (;;)
     {
-        int start1, size1, start2, size2;
-        fifo.prepareToRead (maxHistoryRead, start1, size1, start2, size2);
-        const auto first = processor.history.begin();
-        std::copy (first + start1, first + start1 + size1, batch.begin());
-        std::copy (first + start2, first + start2 + size2, batch.begin() + size1);
-        const int read = size1 + size2;
-        fifo.finishedRead (read);
-
+        const int read = processor.displayFeed().takeHistory (batch.data(), maxHistoryRead);
         if (read == 0)
             return;
 
@@ -83,24 +73,23 @@ void VornContent::drainPeakHistory()
 
 void VornContent::refreshParameterControls()
 {
-    const int mode = parameterIndex (processor.parameters, ParameterIds::mode);
-    for (size_t i = 0; i < modeButtons.size(); ++i)
-        modeButtons[i].setToggleState (mode == static_cast<int> (i), juce::dontSendNotification);
+    const auto mode = processor.params().clipMode();
+    for (const auto& info : clipModes)
+        modeButton (info.mode).setToggleState (info.mode == mode, juce::dontSendNotification);
 
-    // Softness has no effect on a hard clip.
-    if (const bool hard = mode == hardMode; softnessKnob.dimmed != hard)
+    // Softness has no effect on a plain clip.
+    if (const bool plain = infoFor (mode).family == CurveFamily::plainClip; softnessKnob.dimmed != plain)
     {
-        softnessKnob.dimmed = hard;
+        softnessKnob.dimmed = plain;
         softnessKnob.repaint();
     }
 
-    const int quality = std::clamp (parameterIndex (processor.parameters, ParameterIds::quality), 0, maxQualityIndex);
-    qualityButton.setButtonText (qualityNames()[quality]);
+    qualityButton.setButtonText (qualityNames()[processor.params().quality.getIndex()]);
 }
 
 void VornContent::refreshStateControls()
 {
-    const auto status = processor.settingStatus();
+    const auto status = processor.settingHistory().status();
     presetButton.setButtonText (presetFace.text (status.presetName, isEnglish()));
     aButton.setToggleState (status.activeSnapshot == 0, juce::dontSendNotification);
     bButton.setToggleState (status.activeSnapshot == 1, juce::dontSendNotification);

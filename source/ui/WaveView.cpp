@@ -1,7 +1,6 @@
 #include "ui/WaveView.h"
 
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/BilingualText.h"
 #include "ui/Fonts.h"
@@ -13,9 +12,6 @@ namespace
 {
 constexpr int timeSpans[] = { 2, 5, 10 };
 constexpr int initialSeconds = 5;
-
-constexpr float lowestCeilingDb = -24.0f;
-constexpr float highestCeilingDb = 0.0f;
 
 constexpr int sideMargin = 10;
 constexpr int buttonTop = 6;
@@ -41,7 +37,7 @@ int take (int& room, int wanted)
 } // namespace
 
 WaveView::WaveView (VornAudioProcessor& processor, const WaveHistory& source)
-    : ceiling (*processor.parameters.getParameter (ParameterIds::ceiling)),
+    : ceiling (processor.params().ceiling),
       history (source)
 {
     setTooltip (bilingualTip (
@@ -117,7 +113,7 @@ WaveGeometry WaveView::geometry() const noexcept
 
 float WaveView::ceilingDb() const noexcept
 {
-    return ceiling.convertFrom0to1 (ceiling.getValue());
+    return ceiling.get();
 }
 
 bool WaveView::hitsCeilingLine (juce::Point<float> position) const noexcept
@@ -127,7 +123,7 @@ bool WaveView::hitsCeilingLine (juce::Point<float> position) const noexcept
 
 void WaveView::setCeiling (float decibels)
 {
-    ceiling.setValueNotifyingHost (ceiling.convertTo0to1 (juce::jlimit (lowestCeilingDb, highestCeilingDb, decibels)));
+    ceiling.setValueNotifyingHost (ceiling.convertTo0to1 (ceiling.range.getRange().clipValue (decibels)));
 }
 
 void WaveView::mouseMove (const juce::MouseEvent& event)

@@ -47,7 +47,7 @@ private:
     void paintCutStrip (juce::Graphics&, const WaveGeometry&, const WaveColumns&) const;
     float recentCut() const noexcept;
 
-    juce::RangedAudioParameter& ceiling;
+    juce::AudioParameterFloat& ceiling;
     const WaveHistory& history;
     bool hoverCeiling = false;
     bool draggingCeiling = false;

@@ -17,7 +17,7 @@ double gainOf (double decibels)
     return std::pow (10.0, decibels / 20.0);
 }
 
-CurveSettings settingsFor (int mode, double softness, double ceilingDb = 0.0, bool lowQuality = false, bool delta = false)
+CurveSettings settingsFor (ClipMode mode, double softness, double ceilingDb = 0.0, bool lowQuality = false, bool delta = false)
 {
     CurveSettings settings;
     settings.mode = mode;
@@ -76,7 +76,7 @@ TEST (ClipShape, WorkedValuesAcrossSoftness)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.softness);
-        const auto shape = makeClipShape (classicMode, c.softness);
+        const auto shape = makeClipShape (ClipMode::classic, c.softness);
         EXPECT_EQ (shape.order1, c.order1);
         EXPECT_EQ (shape.order2, c.order2);
         EXPECT_DOUBLE_EQ (shape.blend, c.blend);
@@ -87,10 +87,10 @@ TEST (ClipShape, WorkedValuesAcrossSoftness)
 
 TEST (ClipShape, EveryCurveRisesMonotonicallyAndStaysUnderTheCeiling)
 {
-    for (int mode : { hardMode, classicMode, proMode, hybridMode })
+    for (const ClipMode mode : { ClipMode::hard, ClipMode::classic, ClipMode::pro, ClipMode::hybrid })
         for (double softness : { 0.0, 0.03, 0.3, 0.5, 0.77, 1.0 })
         {
-            SCOPED_TRACE (::testing::Message() << "mode " << mode << " softness " << softness);
+            SCOPED_TRACE (::testing::Message() << "mode " << infoFor (mode).englishName << " softness " << softness);
             const auto shape = makeClipShape (mode, softness);
             EXPECT_EQ (shapeOutput (shape, 0.0), 0.0);
             double previous = 0.0;
@@ -109,14 +109,14 @@ TEST (ClipShape, SoftKneesBendAndFlattenWhereTheyShould)
 {
     struct Case
     {
-        int mode;
+        ClipMode mode;
         double bendsFromDb, flatFromDb; // relative to the ceiling, at full softness
     };
-    const Case cases[] = { { proMode, -12.0, 12.0 }, { hybridMode, -9.0, 3.0 } };
+    const Case cases[] = { { ClipMode::pro, -12.0, 12.0 }, { ClipMode::hybrid, -9.0, 3.0 } };
     constexpr double margin = 0.1;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.mode);
+        SCOPED_TRACE (infoFor (c.mode).englishName);
         const auto shape = makeClipShape (c.mode, 1.0);
         const double beforeKnee = gainOf (c.bendsFromDb - margin);
         const double insideKnee = gainOf (c.bendsFromDb + margin);
@@ -131,13 +131,13 @@ TEST (ClipShape, SoftKneesBendAndFlattenWhereTheyShould)
 
 TEST (ClipShape, KneesWithoutSoftnessAreThePlainClip)
 {
-    for (int mode : { proMode, hybridMode })
+    for (const ClipMode mode : { ClipMode::pro, ClipMode::hybrid })
     {
         const auto shape = makeClipShape (mode, 0.0);
         EXPECT_TRUE (shape.hard);
         EXPECT_EQ (untouchedLevel (shape), 1.0);
         for (double t : { 0.25, 0.999, 1.0, 1.001, 3.0 })
-            EXPECT_EQ (shapeOutput (shape, t), std::min (t, 1.0)) << "mode " << mode << " t " << t;
+            EXPECT_EQ (shapeOutput (shape, t), std::min (t, 1.0)) << "mode " << infoFor (mode).englishName << " t " << t;
     }
 }
 
@@ -145,22 +145,22 @@ TEST (ClipShape, ClassicLiftsQuietMaterialByItsSlope)
 {
     for (double softness : { 0.5, 1.0 })
     {
-        const auto shape = makeClipShape (classicMode, softness);
+        const auto shape = makeClipShape (ClipMode::classic, softness);
         constexpr double quiet = 1e-6;
         EXPECT_NEAR (shapeOutput (shape, quiet) / quiet, shape.classicSlope, 1e-9);
         EXPECT_EQ (untouchedLevel (shape), 0.0);
     }
-    EXPECT_DOUBLE_EQ (makeClipShape (classicMode, 1.0).classicSlope, 1.5);
+    EXPECT_DOUBLE_EQ (makeClipShape (ClipMode::classic, 1.0).classicSlope, 1.5);
 }
 
 TEST (ClipCurve, ClassicBringsFullScaleExactlyToTheCeiling)
 {
     ClipCurve curve;
-    EXPECT_EQ (run (curve, settingsFor (classicMode, 1.0), { 1.0, -1.0, 2.0 }), (std::vector<double> { 1.0, -1.0, 1.0 }));
+    EXPECT_EQ (run (curve, settingsFor (ClipMode::classic, 1.0), { 1.0, -1.0, 2.0 }), (std::vector<double> { 1.0, -1.0, 1.0 }));
 
     ClipCurve lowered;
     const double ceiling = gainOf (-6.0);
-    const auto out = run (lowered, settingsFor (classicMode, 1.0, -6.0), { ceiling, -ceiling });
+    const auto out = run (lowered, settingsFor (ClipMode::classic, 1.0, -6.0), { ceiling, -ceiling });
     EXPECT_DOUBLE_EQ (out[0], ceiling);
     EXPECT_DOUBLE_EQ (out[1], -ceiling);
 }
@@ -168,7 +168,7 @@ TEST (ClipCurve, ClassicBringsFullScaleExactlyToTheCeiling)
 TEST (ClipCurve, HardClipsToTheCeilingAndLeavesQuietSamplesAlone)
 {
     ClipCurve curve;
-    curve.configure (settingsFor (hardMode, 0.5, -6.0));
+    curve.configure (settingsFor (ClipMode::hard, 0.5, -6.0));
     std::vector<double> left { 0.9, 0.3, -0.9 }, right = left, third = left;
     double* channels[] = { left.data(), right.data(), third.data() };
     curve.process (channels, 3, 3);
@@ -186,7 +186,7 @@ TEST (ClipCurve, AntiAliasedHardClipSpreadsTheResidueOverTheNextSample)
 {
     // Worked by hand from the residue's antiderivative at a 0 dB ceiling.
     ClipCurve curve;
-    const auto out = run (curve, settingsFor (hardMode, 0.5, 0.0, true), { 0.5, 2.0, 2.0, 0.5, -2.0, -0.5 });
+    const auto out = run (curve, settingsFor (ClipMode::hard, 0.5, 0.0, true), { 0.5, 2.0, 2.0, 0.5, -2.0, -0.5 });
     const std::vector<double> expected { 0.5, 1.0, 1.0, 1.0 / 6.0, -1.0, -1.0 / 6.0 };
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR (out[i], expected[i], 1e-15) << "sample " << i;
@@ -195,7 +195,7 @@ TEST (ClipCurve, AntiAliasedHardClipSpreadsTheResidueOverTheNextSample)
 TEST (ClipCurve, AntiAliasedHardClipStaysWithinTheCeilingAndPassesQuietAudio)
 {
     const double ceiling = gainOf (-6.0);
-    const auto settings = settingsFor (hardMode, 0.5, -6.0, true);
+    const auto settings = settingsFor (ClipMode::hard, 0.5, -6.0, true);
 
     ClipCurve loud;
     for (double sample : run (loud, settings, sine (2000, 3.0 * ceiling, 997.0)))
@@ -210,17 +210,17 @@ TEST (ClipCurve, DeltaIsSilentBelowTheKneeEvenInBlocksThatClip)
 {
     struct Case
     {
-        int mode;
+        ClipMode mode;
         double softness, ceilingDb, quietDb; // quietDb: sine level, relative to the ceiling
     };
     const Case cases[] = {
-        { hardMode, 0.5, -6.0, -0.5 },
-        { proMode, 1.0, -3.0, -12.5 },
-        { hybridMode, 1.0, -3.0, -9.5 },
+        { ClipMode::hard, 0.5, -6.0, -0.5 },
+        { ClipMode::pro, 1.0, -3.0, -12.5 },
+        { ClipMode::hybrid, 1.0, -3.0, -9.5 },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.mode);
+        SCOPED_TRACE (infoFor (c.mode).englishName);
         const auto settings = settingsFor (c.mode, c.softness, c.ceilingDb, false, true);
         ClipCurve curve;
         for (double sample : run (curve, settings, sine (512, gainOf (c.ceilingDb + c.quietDb))))
@@ -245,7 +245,7 @@ TEST (ClipCurve, ClassicDeltaIsMeasuredAgainstItsOwnLift)
 {
     // At softness 1 the curve is (3x − x³)/2, and quiet material is lifted by 1.5.
     ClipCurve curve;
-    const auto out = run (curve, settingsFor (classicMode, 1.0, 0.0, false, true), { 0.01, 1.0, -2.0 });
+    const auto out = run (curve, settingsFor (ClipMode::classic, 1.0, 0.0, false, true), { 0.01, 1.0, -2.0 });
     EXPECT_NEAR (out[0], 0.5e-6, 1e-15);
     EXPECT_DOUBLE_EQ (out[1], 0.5);
     EXPECT_DOUBLE_EQ (out[2], -2.0);
@@ -256,7 +256,7 @@ namespace
 // One setting of the curve, for the tests that compare its two paths.
 struct CurveCase
 {
-    int mode;
+    ClipMode mode;
     double softness;
     bool lowQuality, delta;
 };
@@ -265,8 +265,8 @@ struct CurveCase
 TEST (ClipCurve, BlockShortcutMatchesThePerSamplePathBitForBit)
 {
     const CurveCase cases[] = {
-        { hardMode, 0.5, false, false }, { hardMode, 0.5, true, false }, { hardMode, 0.5, true, true },
-        { proMode, 1.0, false, true },   { hybridMode, 1.0, false, false }, { hybridMode, 0.4, false, true },
+        { ClipMode::hard, 0.5, false, false }, { ClipMode::hard, 0.5, true, false }, { ClipMode::hard, 0.5, true, true },
+        { ClipMode::pro, 1.0, false, true },   { ClipMode::hybrid, 1.0, false, false }, { ClipMode::hybrid, 0.4, false, true },
     };
     // Loud, ending on a clipped sample, then well below every knee (a shortcut block), then
     // loud again from the first sample, so what each block leaves behind is carried over.
@@ -275,7 +275,7 @@ TEST (ClipCurve, BlockShortcutMatchesThePerSamplePathBitForBit)
     const auto overFirst = join ({ 1.4 }, loud);
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (::testing::Message() << "mode " << c.mode << " lowQuality " << c.lowQuality << " delta " << c.delta);
+        SCOPED_TRACE (::testing::Message() << "mode " << infoFor (c.mode).englishName << " lowQuality " << c.lowQuality << " delta " << c.delta);
         const auto settings = settingsFor (c.mode, c.softness, -3.0, c.lowQuality, c.delta);
 
         ClipCurve inBlocks;
@@ -295,9 +295,9 @@ TEST (ClipCurve, BlockShortcutMatchesThePerSamplePathBitForBit)
 TEST (ClipCurve, SamplesShapedOneByOneMatchSteadyBlocksBitForBit)
 {
     const CurveCase cases[] = {
-        { hardMode, 0.5, true, false },     { hardMode, 0.5, false, true },     { classicMode, 0.0, false, false },
-        { classicMode, 0.37, false, true }, { classicMode, 1.0, false, false }, { proMode, 0.5, false, false },
-        { proMode, 1.0, false, true },      { hybridMode, 0.77, false, false }, { hybridMode, 0.02, false, false },
+        { ClipMode::hard, 0.5, true, false },     { ClipMode::hard, 0.5, false, true },     { ClipMode::classic, 0.0, false, false },
+        { ClipMode::classic, 0.37, false, true }, { ClipMode::classic, 1.0, false, false }, { ClipMode::pro, 0.5, false, false },
+        { ClipMode::pro, 1.0, false, true },      { ClipMode::hybrid, 0.77, false, false }, { ClipMode::hybrid, 0.02, false, false },
     };
     // A sine rising from 40 dB under the ceiling to 12 dB over it, over a length that leaves the
     // vector loops a remainder.
@@ -309,7 +309,7 @@ TEST (ClipCurve, SamplesShapedOneByOneMatchSteadyBlocksBitForBit)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (::testing::Message() << "mode " << c.mode << " softness " << c.softness << " lowQuality " << c.lowQuality << " delta " << c.delta);
+        SCOPED_TRACE (::testing::Message() << "mode " << infoFor (c.mode).englishName << " softness " << c.softness << " lowQuality " << c.lowQuality << " delta " << c.delta);
         const auto settings = settingsFor (c.mode, c.softness, -3.0, c.lowQuality, c.delta);
         auto other = settings;
         other.softness = c.softness < 0.5 ? 0.9 : 0.1;
@@ -334,15 +334,15 @@ TEST (ClipCurve, ModeChangeCrossfadesWithoutAStep)
 {
     struct Case
     {
-        int from, to;
+        ClipMode from, to;
         bool lowQuality, delta;
     };
     const Case cases[] = {
-        { hardMode, classicMode, false, false },
-        { classicMode, hardMode, true, false },
-        { proMode, classicMode, false, false },
-        { classicMode, hybridMode, false, false },
-        { classicMode, hardMode, false, true },
+        { ClipMode::hard, ClipMode::classic, false, false },
+        { ClipMode::classic, ClipMode::hard, true, false },
+        { ClipMode::pro, ClipMode::classic, false, false },
+        { ClipMode::classic, ClipMode::hybrid, false, false },
+        { ClipMode::classic, ClipMode::hard, false, true },
     };
     constexpr int blockSize = 32;
     const auto input = sine (4 * 480, 1.2);
@@ -357,7 +357,7 @@ TEST (ClipCurve, ModeChangeCrossfadesWithoutAStep)
         for (size_t start = 0; start < input.size(); start += blockSize)
         {
             const std::vector<double> block (input.begin() + static_cast<long> (start), input.begin() + static_cast<long> (start + blockSize));
-            const int mode = start == 0 ? c.from : c.to;
+            const ClipMode mode = start == 0 ? c.from : c.to;
             out = join (out, run (curve, settingsFor (mode, 1.0, 0.0, c.lowQuality, c.delta), block));
         }
         return out;
@@ -365,7 +365,7 @@ TEST (ClipCurve, ModeChangeCrossfadesWithoutAStep)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (::testing::Message() << c.from << " -> " << c.to << (c.delta ? " delta" : ""));
+        SCOPED_TRACE (::testing::Message() << infoFor (c.from).englishName << " -> " << infoFor (c.to).englishName << (c.delta ? " delta" : ""));
         const double bound = 2.0 * ownLargestStep;
         EXPECT_GT (largestStep (runSwitching (c, 1)), bound); // the fixture does expose a switch
         const auto smooth = runSwitching (c, 480);
@@ -384,17 +384,17 @@ TEST (ClipCurve, CeilingAndSoftnessRampsGlideAndLandExactlyOnTheirTargets)
 {
     struct Case
     {
-        int mode;
+        ClipMode mode;
         double fromCeilingDb, fromSoftness, toCeilingDb, toSoftness, input;
     };
     const Case cases[] = {
-        { hardMode, 0.0, 0.5, -6.0, 0.5, 1.0 },
-        { classicMode, 0.0, 0.0, 0.0, 1.0, 0.5 },
-        { classicMode, 0.0, 0.0, -6.0, 1.0, 0.25 },
+        { ClipMode::hard, 0.0, 0.5, -6.0, 0.5, 1.0 },
+        { ClipMode::classic, 0.0, 0.0, 0.0, 1.0, 0.5 },
+        { ClipMode::classic, 0.0, 0.0, -6.0, 1.0, 0.25 },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (::testing::Message() << "mode " << c.mode << " to " << c.toCeilingDb << " dB, softness " << c.toSoftness);
+        SCOPED_TRACE (::testing::Message() << "mode " << infoFor (c.mode).englishName << " to " << c.toCeilingDb << " dB, softness " << c.toSoftness);
         ClipCurve curve;
         curve.setRate (testRate);
         ASSERT_EQ (curve.rampLength, 960);
@@ -423,10 +423,10 @@ TEST (ClipCurve, ResetDropsRampAndMemory)
 {
     ClipCurve curve;
     curve.setRate (testRate);
-    run (curve, settingsFor (hardMode, 0.5, 0.0, true), { 2.0, 3.0 });
+    run (curve, settingsFor (ClipMode::hard, 0.5, 0.0, true), { 2.0, 3.0 });
     curve.reset();
 
-    const auto out = run (curve, settingsFor (hardMode, 0.5, -6.0, true), { 0.25, 2.0 });
+    const auto out = run (curve, settingsFor (ClipMode::hard, 0.5, -6.0, true), { 0.25, 2.0 });
     EXPECT_EQ (out[0], 0.25); // no residue carried over from before the reset
     EXPECT_DOUBLE_EQ (out[1], gainOf (-6.0)); // new ceiling at once, without a ramp
 }
@@ -435,11 +435,11 @@ TEST (ClipCurve, NonFiniteSamplesComeOutAsZero)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (int mode : { hardMode, classicMode, proMode, hybridMode })
+    for (const ClipMode mode : { ClipMode::hard, ClipMode::classic, ClipMode::pro, ClipMode::hybrid })
         for (bool lowQuality : { false, true })
             for (bool delta : { false, true })
             {
-                SCOPED_TRACE (::testing::Message() << "mode " << mode << " lowQuality " << lowQuality << " delta " << delta);
+                SCOPED_TRACE (::testing::Message() << "mode " << infoFor (mode).englishName << " lowQuality " << lowQuality << " delta " << delta);
                 ClipCurve curve;
                 const auto out = run (curve, settingsFor (mode, 0.5, -3.0, lowQuality, delta), { 0.2, nan, inf, -inf, 0.2 });
                 EXPECT_EQ (out[1], 0.0);

@@ -71,7 +71,7 @@ CurveSettings settingsAt (int position, int qualityIndex)
     CurveSettings settings;
     settings.ceilingDb = position < ceilingMovesAt ? -3.0 : -9.0;
     settings.softness = 0.3;
-    settings.mode = (qualityIndex - 1) % 4; // x2 in HARD: the anti-aliased clip of low qualities
+    settings.mode = clipModeAt ((qualityIndex - 1) % clipModeCount); // x2 in HARD: the anti-aliased clip of low qualities
     settings.lowQuality = qualityIndex < 2;
     return settings;
 }

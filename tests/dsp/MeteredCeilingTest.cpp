@@ -105,7 +105,7 @@ Reading measureOutput (const Setup& setup, const Material& material, double ceil
     ProcessorFixture::setParameter (processor, ParameterIds::phase, setup.minimumPhase ? 1.0f : 0.0f);
     ProcessorFixture::setParameter (processor, ParameterIds::ceiling, static_cast<float> (ceilingDb));
     ProcessorFixture::setParameter (processor, ParameterIds::mode, static_cast<float> (mode));
-    processor.editorOpen = true;
+    processor.displayFeed().setMeteringWanted (true);
     processor.prepareToPlay (setup.rate, blockSize);
 
     const int length = static_cast<int> (secondsPerMaterial (setup.qualityIndex) * setup.rate);
@@ -120,7 +120,7 @@ Reading measureOutput (const Setup& setup, const Material& material, double ceil
         fullBand = std::max (fullBand, fullbandtruepeak::truePeak (channel));
     return { truepeakreference::toDb (standardTruePeak (output, setup.rate)) - ceilingDb,
              truepeakreference::toDb (fullBand) - ceilingDb,
-             static_cast<double> (processor.outputPeakDb.load()) - ceilingDb };
+             static_cast<double> (processor.displayFeed().takeOutputPeakDb().value_or (silenceDb)) - ceilingDb };
 }
 
 class MeteredCeiling : public testing::TestWithParam<Setup>

@@ -142,7 +142,7 @@ GlideRun runGlide (const Engine& engine, double startDb, double endDb, const Ste
     VornAudioProcessor processor;
     ProcessorFixture::setParameter (processor, ParameterIds::quality, static_cast<float> (engine.qualityIndex));
     ProcessorFixture::setParameter (processor, ParameterIds::phase, engine.minimumPhase ? 1.0f : 0.0f);
-    ProcessorFixture::setParameter (processor, ParameterIds::mode, static_cast<float> (hardMode));
+    ProcessorFixture::setParameter (processor, ParameterIds::mode, static_cast<float> (ClipMode::hard));
     ProcessorFixture::setParameter (processor, ParameterIds::softness, 0.0f);
     ProcessorFixture::setParameter (processor, ParameterIds::ceiling, static_cast<float> (startDb));
     processor.prepareToPlay (rate, glideBlockSize);
@@ -330,7 +330,7 @@ TEST (ProcessorDelta, OutputIsWhatTheCurveRemovedDelayedNeitherLimitedNorGained)
     CurveSettings settings;
     settings.ceilingDb = ceilingDb;
     settings.softness = ProcessorFixture::parameterValue (processor, ParameterIds::softness) / 100.0;
-    settings.mode = hardMode;
+    settings.mode = ClipMode::hard;
     settings.lowQuality = true;
     settings.delta = true;
     auto removed = input;

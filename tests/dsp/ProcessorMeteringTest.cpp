@@ -22,7 +22,7 @@ std::unique_ptr<VornAudioProcessor> openEditorAtX1 (double sampleRate = rate)
     auto processor = std::make_unique<VornAudioProcessor>();
     setParameter (*processor, ParameterIds::quality, 0.0f);
     processor->prepareToPlay (sampleRate, blockSize);
-    processor->editorOpen = true;
+    processor->displayFeed().setMeteringWanted (true);
     return processor;
 }
 
@@ -44,16 +44,17 @@ Stereo bothSides (const std::vector<double>& signal)
 // What the interface does on its timer tick: takes every queued entry.
 std::vector<PeakHistoryEntry> drain (VornAudioProcessor& processor)
 {
-    std::vector<PeakHistoryEntry> entries;
-    const auto scope = processor.historyFifo.read (processor.historyFifo.getNumReady());
-    scope.forEach ([&] (int index) { entries.push_back (processor.history[static_cast<size_t> (index)]); });
+    auto& feed = processor.displayFeed();
+    std::vector<PeakHistoryEntry> entries (static_cast<size_t> (feed.historyEntriesReady()));
+    entries.resize (static_cast<size_t> (feed.takeHistory (entries.data(), static_cast<int> (entries.size()))));
     return entries;
 }
 
-// Takes the meter values as the interface does, leaving a value no block can publish.
+// Takes the meter values as the interface does; a meter no block published to since reads untouchedDb.
 std::pair<float, float> takeMeters (VornAudioProcessor& processor)
 {
-    return { processor.inputPeakDb.exchange (untouchedDb), processor.outputPeakDb.exchange (untouchedDb) };
+    auto& feed = processor.displayFeed();
+    return { feed.takeInputPeakDb().value_or (untouchedDb), feed.takeOutputPeakDb().value_or (untouchedDb) };
 }
 
 int samplesPerEntry (double sampleRate)
@@ -70,11 +71,11 @@ TEST (ProcessorMetering, HistoryGivesOneEntryPerPeriodOfTwoAndAHalfMilliseconds)
     {
         auto processor = openEditorAtX1 (sampleRate);
         run (*processor, silence (period - 1), blockSize);
-        EXPECT_EQ (processor->historyFifo.getNumReady(), 0) << sampleRate;
+        EXPECT_EQ (processor->displayFeed().historyEntriesReady(), 0) << sampleRate;
         run (*processor, silence (1), blockSize);
-        EXPECT_EQ (processor->historyFifo.getNumReady(), 1) << sampleRate;
+        EXPECT_EQ (processor->displayFeed().historyEntriesReady(), 1) << sampleRate;
         run (*processor, silence (static_cast<int> (sampleRate) - period), blockSize);
-        EXPECT_EQ (processor->historyFifo.getNumReady(), 400) << sampleRate;
+        EXPECT_EQ (processor->displayFeed().historyEntriesReady(), 400) << sampleRate;
     }
 }
 
@@ -107,16 +108,16 @@ TEST (ProcessorMetering, HistoryEntriesPoolTheExtremesOfBothChannels)
 TEST (ProcessorMetering, NothingIsMeasuredOrQueuedWhileTheEditorIsClosed)
 {
     auto processor = openEditorAtX1();
-    processor->editorOpen = false;
+    processor->displayFeed().setMeteringWanted (false);
     takeMeters (*processor);
     run (*processor, bothSides (noise (static_cast<int> (0.5 * rate), 1.0, 1)), blockSize);
-    EXPECT_EQ (processor->historyFifo.getNumReady(), 0);
+    EXPECT_EQ (processor->displayFeed().historyEntriesReady(), 0);
     EXPECT_EQ (takeMeters (*processor), std::make_pair (untouchedDb, untouchedDb));
-    EXPECT_FALSE (processor->overCeiling.load());
+    EXPECT_FALSE (processor->displayFeed().takeOverCeiling());
 
-    processor->editorOpen = true;
+    processor->displayFeed().setMeteringWanted (true);
     run (*processor, silence (samplesPerEntry (rate)), blockSize);
-    EXPECT_EQ (processor->historyFifo.getNumReady(), 1);
+    EXPECT_EQ (processor->displayFeed().historyEntriesReady(), 1);
 }
 
 TEST (ProcessorMetering, ReopenedEditorSeesNothingOfWhatPlayedBeforeItClosed)
@@ -127,12 +128,12 @@ TEST (ProcessorMetering, ReopenedEditorSeesNothingOfWhatPlayedBeforeItClosed)
     auto processor = openEditorAtX1();
     const int period = samplesPerEntry (rate);
     run (*processor, bothSides (noise (10 * period + period / 2, 1.0, 2)), blockSize);
-    processor->editorOpen = false;
+    processor->displayFeed().setMeteringWanted (false);
     run (*processor, silence (static_cast<int> (0.5 * rate)), blockSize);
     drain (*processor);
     takeMeters (*processor);
 
-    processor->editorOpen = true;
+    processor->displayFeed().setMeteringWanted (true);
     run (*processor, silence (period), blockSize);
     const auto entries = drain (*processor);
     ASSERT_EQ (entries.size(), 1u);
@@ -149,7 +150,7 @@ TEST (ProcessorMetering, UnreadQueueKeepsTheOldest4095EntriesAndDropsTheRest)
     auto processor = openEditorAtX1();
     const int period = samplesPerEntry (rate);
     const int latency = processor->getLatencySamples();
-    constexpr int held = VornAudioProcessor::historySlots - 1;
+    constexpr int held = DisplayFeed::historySlots - 1;
     constexpr double step = 1.0 / (1 << 24); // every value exact in single precision
     // The input side reads the dry signal a whole latency late: silence comes first.
     const auto periodMaximum = [&] (int entry) { return static_cast<float> (std::max (0, (entry + 1) * period - 1 - latency) * step); };
@@ -191,7 +192,7 @@ TEST (ProcessorMetering, InputMeterReadsTheTruePeakBetweenSamples)
     const auto [inputDb, outputDb] = takeMeters (*processor);
     EXPECT_NEAR (inputDb, -0.033f, 0.005f);
     EXPECT_NEAR (outputDb, -0.033f, 0.005f);
-    EXPECT_FALSE (processor->overCeiling.load());
+    EXPECT_FALSE (processor->displayFeed().takeOverCeiling());
 }
 
 TEST (ProcessorMetering, MetersReadTheInputAndTheLimitedOutputBeforeTheGain)
@@ -246,13 +247,13 @@ TEST (ProcessorMetering, OverCeilingFlagStaysDownWhileTheOutputGlidesToALowerCei
         setParameter (*processor, ParameterIds::delta, c.delta ? 1.0f : 0.0f);
         processor->prepareToPlay (rate, blockSize);
         run (*processor, loud, blockSize);
-        EXPECT_FALSE (processor->overCeiling.load()) << c.name;
+        EXPECT_FALSE (processor->displayFeed().takeOverCeiling()) << c.name;
 
         if (c.lowerCeiling)
             setParameter (*processor, ParameterIds::ceiling, -6.0f);
         takeMeters (*processor);
         run (*processor, loud, blockSize);
-        EXPECT_FALSE (processor->overCeiling.load()) << c.name;
+        EXPECT_FALSE (processor->displayFeed().takeOverCeiling()) << c.name;
         if (c.lowerCeiling)
         {
             EXPECT_GT (takeMeters (*processor).second, -6.0f + 0.05f) << c.name << ": the output meter saw the glide";
@@ -266,7 +267,7 @@ TEST (ProcessorMetering, ProcessBlockDoesNotAllocateWhileTheEditorIsOpen)
     // editor closing and opening again on the way.
     VornAudioProcessor processor;
     processor.prepareToPlay (rate, blockSize);
-    processor.editorOpen = true;
+    processor.displayFeed().setMeteringWanted (true);
     juce::AudioBuffer<float> floats (2, blockSize);
     juce::AudioBuffer<double> doubles (2, blockSize);
     juce::MidiBuffer midi;
@@ -278,19 +279,19 @@ TEST (ProcessorMetering, ProcessBlockDoesNotAllocateWhileTheEditorIsOpen)
             doubles.setSample (ch, i, 4.0 * random.nextDouble() - 2.0);
         }
 
-    const int blocks = VornAudioProcessor::historySlots * samplesPerEntry (rate) / blockSize / 2 + 50;
+    const int blocks = DisplayFeed::historySlots * samplesPerEntry (rate) / blockSize / 2 + 50;
     int allocations = 0, frees = 0;
     for (int block = 0; block < blocks; ++block)
     {
-        processor.editorOpen = block % 200 != 100;
+        processor.displayFeed().setMeteringWanted (block % 200 != 100);
         ScopedAllocationCounter counter;
         processor.processBlock (floats, midi);
         processor.processBlock (doubles, midi);
         allocations += counter.allocations();
         frees += counter.frees();
     }
-    EXPECT_EQ (processor.historyFifo.getFreeSpace(), 0);
-    EXPECT_GT (processor.outputPeakDb.load(), silenceDb);
+    EXPECT_EQ (processor.displayFeed().historyEntriesReady(), DisplayFeed::historySlots - 1);
+    EXPECT_GT (processor.displayFeed().takeOutputPeakDb().value_or (silenceDb), silenceDb);
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (frees, 0);
 }

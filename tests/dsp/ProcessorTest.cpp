@@ -141,8 +141,8 @@ TEST (Processor, HugeFiniteSamplesLeaveTheOutputFiniteAndTheEngineRecoversAtEver
         {
             if (quality == 0 && minimumPhase)
                 continue; // x1 has no filters
-            const int firstMode = quality < 2 ? hardMode : quality % (hybridMode + 1);
-            const int lastMode = quality < 2 ? hybridMode : firstMode;
+            const int firstMode = quality < 2 ? 0 : quality % clipModeCount;
+            const int lastMode = quality < 2 ? clipModeCount - 1 : firstMode;
             for (int mode = firstMode; mode <= lastMode; ++mode)
             {
                 SCOPED_TRACE (::testing::Message() << "x" << (1 << quality) << (minimumPhase ? " minimum" : " linear") << ", mode " << mode);

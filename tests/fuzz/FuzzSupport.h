@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "dsp/ParameterIds.h"
+#include "plugin/Parameters.h"
 #include "state/PresetFiles.h"
 
 #include <cstddef>

@@ -9,8 +9,8 @@
 
 #include "StandardBlockMeter.h"
 
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -28,23 +28,23 @@ TEST (AbCompare, BStartsAsACopyOfAAndEachSideKeepsItsOwnSetting)
     VornAudioProcessor processor;
     setParameter (processor, ParameterIds::ceiling, -2.0f);
 
-    processor.selectSnapshot (1);
-    EXPECT_EQ (processor.activeSnapshot, 1);
+    processor.settingHistory().selectSnapshot (1);
+    EXPECT_EQ (processor.settingHistory().status().activeSnapshot, 1);
     EXPECT_FLOAT_EQ (ceilingOf (processor), -2.0f);
 
     setParameter (processor, ParameterIds::ceiling, -8.0f);
-    processor.selectSnapshot (0);
-    EXPECT_EQ (processor.activeSnapshot, 0);
+    processor.settingHistory().selectSnapshot (0);
+    EXPECT_EQ (processor.settingHistory().status().activeSnapshot, 0);
     EXPECT_FLOAT_EQ (ceilingOf (processor), -2.0f);
 
-    processor.selectSnapshot (1);
+    processor.settingHistory().selectSnapshot (1);
     EXPECT_FLOAT_EQ (ceilingOf (processor), -8.0f);
 
     // Any slot above 0 is B, anything else A.
-    processor.selectSnapshot (-3);
-    EXPECT_EQ (processor.activeSnapshot, 0);
-    processor.selectSnapshot (5);
-    EXPECT_EQ (processor.activeSnapshot, 1);
+    processor.settingHistory().selectSnapshot (-3);
+    EXPECT_EQ (processor.settingHistory().status().activeSnapshot, 0);
+    processor.settingHistory().selectSnapshot (5);
+    EXPECT_EQ (processor.settingHistory().status().activeSnapshot, 1);
 }
 
 TEST (AbCompare, OnlyAnEffectiveSwitchClearsTheUndoHistory)
@@ -52,16 +52,16 @@ TEST (AbCompare, OnlyAnEffectiveSwitchClearsTheUndoHistory)
     VornAudioProcessor processor;
     makeUndoableChange (processor);
 
-    processor.selectSnapshot (0);
+    processor.settingHistory().selectSnapshot (0);
     EXPECT_TRUE (processor.undoManager.canUndo()) << "pressing the lit button does nothing at all";
 
-    processor.selectSnapshot (1);
+    processor.settingHistory().selectSnapshot (1);
     EXPECT_FALSE (processor.undoManager.canUndo());
 
     makeUndoableChange (processor);
     processor.undoManager.undo();
     ASSERT_TRUE (processor.undoManager.canRedo());
-    processor.selectSnapshot (0);
+    processor.settingHistory().selectSnapshot (0);
     EXPECT_FALSE (processor.undoManager.canUndo());
     EXPECT_FALSE (processor.undoManager.canRedo());
 }
@@ -69,14 +69,14 @@ TEST (AbCompare, OnlyAnEffectiveSwitchClearsTheUndoHistory)
 TEST (AbCompare, EachSideKeepsItsOwnPresetName)
 {
     VornAudioProcessor processor;
-    processor.selectSnapshot (1);
+    processor.settingHistory().selectSnapshot (1);
     applyFactoryPreset (processor, 0);
 
-    processor.selectSnapshot (0);
+    processor.settingHistory().selectSnapshot (0);
     EXPECT_EQ (presetNameOf (processor), "");
     EXPECT_EQ (parameterValue (processor, ParameterIds::quality), 2.0f);
 
-    processor.selectSnapshot (1);
+    processor.settingHistory().selectSnapshot (1);
     EXPECT_EQ (presetNameOf (processor), "Pistas");
     EXPECT_EQ (parameterValue (processor, ParameterIds::quality), 0.0f);
 }

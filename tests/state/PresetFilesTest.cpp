@@ -98,7 +98,7 @@ TEST (PresetFiles, ASavedPresetLoadsIntoAnotherInstanceAsOneUndoStep)
     setParameter (target, ParameterIds::gain, 5.0f);
     setParameter (target, ParameterIds::delta, 1.0f);
     flushToTree (target);
-    target.selectSnapshot (1);
+    target.settingHistory().selectSnapshot (1);
 
     loadUserPreset (target, presetNamed ("Drums.vnpreset"));
 
@@ -109,7 +109,7 @@ TEST (PresetFiles, ASavedPresetLoadsIntoAnotherInstanceAsOneUndoStep)
     EXPECT_EQ (parameterValue (target, ParameterIds::bypass), 0.0f) << "bypass is never loaded";
     EXPECT_EQ (parameterValue (target, ParameterIds::delta), 1.0f) << "DELTA is never loaded";
     EXPECT_EQ (presetNameOf (target), "Drums");
-    EXPECT_EQ (target.activeSnapshot, 1) << "a load keeps the comparison";
+    EXPECT_EQ (target.settingHistory().status().activeSnapshot, 1) << "a load keeps the comparison";
 
     flushToTree (target);
     target.undoManager.undo();

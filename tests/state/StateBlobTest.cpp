@@ -22,7 +22,7 @@ const std::pair<const char*, float> changedValues[] = {
 void putComparisonAndHistoryInUse (VornAudioProcessor& processor)
 {
     setParameter (processor, ParameterIds::ceiling, -3.0f);
-    processor.selectSnapshot (1);
+    processor.settingHistory().selectSnapshot (1);
     setParameter (processor, ParameterIds::ceiling, -9.0f);
     flushToTree (processor);
     processor.undoManager.beginNewTransaction();
@@ -58,7 +58,7 @@ TEST (StateBlob, SaveAndRestoreIntoAFreshInstance)
     for (const auto& [id, value] : changedValues)
         EXPECT_FLOAT_EQ (parameterValue (restored, id), value) << id;
     EXPECT_EQ (presetNameOf (restored), "Mix");
-    EXPECT_EQ (restored.activeSnapshot, 0);
+    EXPECT_EQ (restored.settingHistory().status().activeSnapshot, 0);
     EXPECT_FALSE (restored.undoManager.canUndo());
     EXPECT_FALSE (restored.undoManager.canRedo());
 }
@@ -98,8 +98,8 @@ TEST (StateBlob, UnreadableOrForeignBlobsChangeNothing)
         EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::ceiling), -9.0f) << name;
         EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::gain), 4.0f) << name;
         EXPECT_EQ (presetNameOf (processor), "Before") << name;
-        EXPECT_EQ (processor.activeSnapshot, 1) << name;
-        EXPECT_TRUE (processor.abSnapshots[0].isValid()) << name;
+        EXPECT_EQ (processor.settingHistory().status().activeSnapshot, 1) << name;
+        EXPECT_TRUE (processor.settingHistory().holdsSnapshot (0)) << name;
         EXPECT_TRUE (processor.undoManager.canUndo()) << name;
     }
 }
@@ -190,14 +190,14 @@ TEST (StateBlob, RestoreForgetsBothSettingsAndTheUndoHistory)
     putComparisonAndHistoryInUse (processor);
     restore (processor, blob);
 
-    EXPECT_EQ (processor.activeSnapshot, 0);
-    EXPECT_FALSE (processor.abSnapshots[0].isValid());
-    EXPECT_FALSE (processor.abSnapshots[1].isValid());
+    EXPECT_EQ (processor.settingHistory().status().activeSnapshot, 0);
+    EXPECT_FALSE (processor.settingHistory().holdsSnapshot (0));
+    EXPECT_FALSE (processor.settingHistory().holdsSnapshot (1));
     EXPECT_FALSE (processor.undoManager.canUndo());
     EXPECT_FALSE (processor.undoManager.canRedo());
 
     // B starts again as a copy of the restored setting.
-    processor.selectSnapshot (1);
+    processor.settingHistory().selectSnapshot (1);
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::ceiling), -1.5f);
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::gain), 0.0f);
 }
@@ -216,10 +216,10 @@ TEST (StateBlob, ARestoreFromAnotherThreadIsNeverUndoneByTheNextSwitch)
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::ceiling), -1.5f);
 
     // Pressing A must not bring back the A stored before the restore, nor B afterwards.
-    processor.selectSnapshot (0);
+    processor.settingHistory().selectSnapshot (0);
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::ceiling), -1.5f);
-    EXPECT_EQ (processor.activeSnapshot, 0);
-    processor.selectSnapshot (1);
+    EXPECT_EQ (processor.settingHistory().status().activeSnapshot, 0);
+    processor.settingHistory().selectSnapshot (1);
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::ceiling), -1.5f);
     EXPECT_FALSE (processor.undoManager.canUndo());
 }

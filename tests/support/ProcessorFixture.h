@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cmath>
 #include <vector>

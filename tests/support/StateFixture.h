@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/StateTree.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

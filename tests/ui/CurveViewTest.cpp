@@ -22,9 +22,9 @@ const juce::Rectangle<int> rightOfTitle { 76, 2, 68, 14 };
 
 struct CurveViewTest : ::testing::Test
 {
-    juce::Image paintWith (int mode, float softness, float ceilingDb = 0.0f, float inputPeak = 0.0f)
+    juce::Image paintWith (ClipMode mode, float softness, float ceilingDb = 0.0f, float inputPeak = 0.0f)
     {
-        setParameter (processor, ParameterIds::mode, static_cast<float> (mode));
+        setParameter (processor, ParameterIds::mode, static_cast<float> (indexOf (mode)));
         setParameter (processor, ParameterIds::softness, softness);
         setParameter (processor, ParameterIds::ceiling, ceilingDb);
         view.inputPeak = inputPeak;
@@ -59,8 +59,9 @@ float strokeCentre (const juce::Image& image, int x)
 
 TEST_F (CurveViewTest, DrawsTheStaticCurveOfEveryMode)
 {
-    for (int mode = hardMode; mode <= hybridMode; ++mode)
+    for (const auto& info : clipModes)
     {
+        const auto mode = info.mode;
         for (const float softness : { 0.0f, 50.0f, 100.0f })
         {
             const auto image = paintWith (mode, softness);
@@ -69,7 +70,7 @@ TEST_F (CurveViewTest, DrawsTheStaticCurveOfEveryMode)
             {
                 const double input = (x + 0.5 - plotLeft) / plotWidth * 2.0;
                 EXPECT_NEAR (strokeCentre (image, x), yOnPlot (shapeOutput (shape, input)), 1.5)
-                    << "mode " << mode << ", softness " << softness << ", column " << x;
+                    << "mode " << info.englishName << ", softness " << softness << ", column " << x;
             }
         }
     }
@@ -80,23 +81,23 @@ TEST_F (CurveViewTest, DotIsBlueOnlyWhereTheModeChangesTheSignal)
     struct Case
     {
         const char* name;
-        int mode;
+        ClipMode mode;
         float softness, ceilingDb, inputPeak;
         juce::Colour colour;
     };
     const Case cases[] = {
-        { "HARD below the ceiling", hardMode, 50.0f, 0.0f, 0.8f, Palette::grey },
-        { "HARD at the ceiling", hardMode, 50.0f, 0.0f, 1.0f, Palette::grey },
-        { "HARD above the ceiling", hardMode, 50.0f, 0.0f, 1.5f, Palette::blue },
-        { "HARD, ceiling -6 dB, input below", hardMode, 50.0f, -6.0f, 0.4f, Palette::grey },
-        { "HARD, ceiling -6 dB, input above", hardMode, 50.0f, -6.0f, 0.6f, Palette::blue },
-        { "PRO below its knee", proMode, 50.0f, 0.0f, 0.4f, Palette::grey },
-        { "PRO inside its knee", proMode, 50.0f, 0.0f, 0.7f, Palette::blue },
-        { "PRO without a knee", proMode, 0.0f, 0.0f, 0.9f, Palette::grey },
-        { "HYBRID below its knee", hybridMode, 100.0f, 0.0f, 0.3f, Palette::grey },
-        { "HYBRID inside its knee", hybridMode, 100.0f, 0.0f, 0.4f, Palette::blue },
-        { "CLASSIC changes every level", classicMode, 50.0f, 0.0f, 0.05f, Palette::blue },
-        { "beyond the axis: at the right edge", hardMode, 50.0f, 0.0f, 3.0f, Palette::blue },
+        { "HARD below the ceiling", ClipMode::hard, 50.0f, 0.0f, 0.8f, Palette::grey },
+        { "HARD at the ceiling", ClipMode::hard, 50.0f, 0.0f, 1.0f, Palette::grey },
+        { "HARD above the ceiling", ClipMode::hard, 50.0f, 0.0f, 1.5f, Palette::blue },
+        { "HARD, ceiling -6 dB, input below", ClipMode::hard, 50.0f, -6.0f, 0.4f, Palette::grey },
+        { "HARD, ceiling -6 dB, input above", ClipMode::hard, 50.0f, -6.0f, 0.6f, Palette::blue },
+        { "PRO below its knee", ClipMode::pro, 50.0f, 0.0f, 0.4f, Palette::grey },
+        { "PRO inside its knee", ClipMode::pro, 50.0f, 0.0f, 0.7f, Palette::blue },
+        { "PRO without a knee", ClipMode::pro, 0.0f, 0.0f, 0.9f, Palette::grey },
+        { "HYBRID below its knee", ClipMode::hybrid, 100.0f, 0.0f, 0.3f, Palette::grey },
+        { "HYBRID inside its knee", ClipMode::hybrid, 100.0f, 0.0f, 0.4f, Palette::blue },
+        { "CLASSIC changes every level", ClipMode::classic, 50.0f, 0.0f, 0.05f, Palette::blue },
+        { "beyond the axis: at the right edge", ClipMode::hard, 50.0f, 0.0f, 3.0f, Palette::blue },
     };
     for (const auto& c : cases)
     {
@@ -112,36 +113,36 @@ TEST_F (CurveViewTest, NoDotForSilence)
 {
     for (const float peak : { 0.0f, 0.0009f })
     {
-        const auto image = paintWith (hardMode, 50.0f, 0.0f, peak);
+        const auto image = paintWith (ClipMode::hard, 50.0f, 0.0f, peak);
         EXPECT_EQ (Pixels::countNear (image, image.getBounds(), Palette::grey, 0), 0) << peak;
         EXPECT_EQ (Pixels::countNear (image, image.getBounds(), Palette::blue, 0), 0) << peak;
     }
     // Relative to a -20 dB ceiling, 0.0009 is just under the 0.001 threshold; 0.00011 is just over.
-    EXPECT_EQ (Pixels::countNear (paintWith (classicMode, 50.0f, -20.0f, 0.00009f), { 0, 0, 150, 120 }, Palette::blue, 0), 0);
-    EXPECT_GT (Pixels::countNear (paintWith (classicMode, 50.0f, -20.0f, 0.00011f), { 0, 0, 150, 120 }, Palette::blue, 0), 0);
+    EXPECT_EQ (Pixels::countNear (paintWith (ClipMode::classic, 50.0f, -20.0f, 0.00009f), { 0, 0, 150, 120 }, Palette::blue, 0), 0);
+    EXPECT_GT (Pixels::countNear (paintWith (ClipMode::classic, 50.0f, -20.0f, 0.00011f), { 0, 0, 150, 120 }, Palette::blue, 0), 0);
 }
 
 TEST_F (CurveViewTest, ClassicShowsTheLevelItAddsToQuietSignals)
 {
     const std::pair<float, const char*> cases[] = { { 100.0f, "+3.5 dB" }, { 50.0f, "+0.9 dB" }, { 0.0f, "+0.3 dB" } };
     for (const auto& [softness, label] : cases)
-        EXPECT_TRUE (Pixels::showsText (paintWith (classicMode, softness), titleStrip, label, regularFont (10.0f), Palette::text,
+        EXPECT_TRUE (Pixels::showsText (paintWith (ClipMode::classic, softness), titleStrip, label, regularFont (10.0f), Palette::text,
                                         juce::Justification::centredRight, viewBackground, rightOfTitle))
             << label;
 
-    for (const int mode : { hardMode, proMode, hybridMode })
+    for (const ClipMode mode : { ClipMode::hard, ClipMode::pro, ClipMode::hybrid })
     {
         const auto image = paintWith (mode, 50.0f);
-        EXPECT_EQ (Pixels::count (image, rightOfTitle, [] (juce::Colour c) { return ! Pixels::near (c, viewBackground); }), 0) << mode;
+        EXPECT_EQ (Pixels::count (image, rightOfTitle, [] (juce::Colour c) { return ! Pixels::near (c, viewBackground); }), 0) << infoFor (mode).englishName;
     }
 }
 
 TEST_F (CurveViewTest, TitleFollowsTheLanguage)
 {
     const juce::Rectangle<int> titleArea { 6, 2, 60, 14 };
-    EXPECT_TRUE (Pixels::showsText (paintWith (hardMode, 50.0f), titleStrip, "CURVE", boldFont (10.0f), Palette::textDim,
+    EXPECT_TRUE (Pixels::showsText (paintWith (ClipMode::hard, 50.0f), titleStrip, "CURVE", boldFont (10.0f), Palette::textDim,
                                     juce::Justification::centredLeft, viewBackground, titleArea));
     ScopedLanguage spanish (false);
-    EXPECT_TRUE (Pixels::showsText (paintWith (hardMode, 50.0f), titleStrip, "CURVA", boldFont (10.0f), Palette::textDim,
+    EXPECT_TRUE (Pixels::showsText (paintWith (ClipMode::hard, 50.0f), titleStrip, "CURVA", boldFont (10.0f), Palette::textDim,
                                     juce::Justification::centredLeft, viewBackground, titleArea));
 }

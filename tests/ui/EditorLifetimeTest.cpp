@@ -1,4 +1,4 @@
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryHome.h"
@@ -89,5 +89,5 @@ TEST (EditorLifetime, OpeningAndClosingWhileTheAudioThreadRunsNeitherCrashesNorA
     }
 
     EXPECT_EQ (audio.allocationsSoFar(), 0);
-    EXPECT_FALSE (processor.editorOpen);
+    EXPECT_FALSE (processor.displayFeed().isMeteringWanted());
 }

@@ -1,7 +1,7 @@
 #include "BinaryData.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "support/TemporaryHome.h"
-#include "ui/PluginEditor.h"
+#include "plugin/PluginEditor.h"
 #include "ui/VornContent.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ struct EditorWindowTest : ::testing::Test
 struct OpenFlagAtDestruction : juce::ComponentListener
 {
     explicit OpenFlagAtDestruction (VornAudioProcessor& p) : processor (p) {}
-    void componentBeingDeleted (juce::Component&) override { seen = processor.editorOpen.load() ? 1 : 0; }
+    void componentBeingDeleted (juce::Component&) override { seen = processor.displayFeed().isMeteringWanted() ? 1 : 0; }
 
     VornAudioProcessor& processor;
     int seen = -1;
@@ -56,10 +56,10 @@ struct OpenFlagAtDestruction : juce::ComponentListener
 
 TEST_F (EditorWindowTest, OpensAtTheDesignSizeWithThePanelAsItsOnlyContent)
 {
-    EXPECT_FALSE (processor.editorOpen);
+    EXPECT_FALSE (processor.displayFeed().isMeteringWanted());
     HostedEditor hosted (processor);
 
-    EXPECT_TRUE (processor.editorOpen);
+    EXPECT_TRUE (processor.displayFeed().isMeteringWanted());
     EXPECT_EQ (hosted.editor->getBounds(), juce::Rectangle<int> (0, 0, 900, 520));
     EXPECT_TRUE (hosted.editor->isResizable());
     EXPECT_EQ (hosted.panel().getBounds(), juce::Rectangle<int> (0, 0, 900, 520));
@@ -111,7 +111,7 @@ TEST_F (EditorWindowTest, ClosingClearsTheOpenFlagBeforeThePanelIsDestroyed)
     hosted.close();
 
     EXPECT_EQ (watcher.seen, 0) << "the audio thread must stop preparing display data first";
-    EXPECT_FALSE (processor.editorOpen);
+    EXPECT_FALSE (processor.displayFeed().isMeteringWanted());
 }
 
 TEST_F (EditorWindowTest, CanBeOpenedAgainAfterClosing)
@@ -119,9 +119,9 @@ TEST_F (EditorWindowTest, CanBeOpenedAgainAfterClosing)
     for (int i = 0; i < 3; ++i)
     {
         HostedEditor hosted (processor);
-        EXPECT_TRUE (processor.editorOpen);
+        EXPECT_TRUE (processor.displayFeed().isMeteringWanted());
     }
-    EXPECT_FALSE (processor.editorOpen);
+    EXPECT_FALSE (processor.displayFeed().isMeteringWanted());
 }
 
 TEST (EmbeddedEmblems, AreFoundByNameWithTheirExactBytesAndOriginalFileNames)

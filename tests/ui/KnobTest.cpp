@@ -63,9 +63,9 @@ struct KnobTest : ::testing::Test
 
     ScopedLanguage english { true };
     VornAudioProcessor processor;
-    Knob gain { processor, ParameterIds::gain, "GANANCIA", "GAIN", Palette::text,
+    Knob gain { processor, processor.params().gain, "GANANCIA", "GAIN", Palette::text,
                 [] (double v) { return formatNumber (v, 1, true) + " dB"; }, "Es", "En" };
-    Knob softness { processor, ParameterIds::softness, "SUAVIDAD", "SOFTNESS", Palette::grey,
+    Knob softness { processor, processor.params().softness, "SUAVIDAD", "SOFTNESS", Palette::grey,
                     [] (double v) { return formatNumber (v, 0, false) + " %"; }, nullptr, nullptr };
 };
 } // namespace
@@ -181,7 +181,7 @@ TEST_F (KnobTest, EntryOpensWithTheNumberInAsciiAndEscapeChangesNothing)
     EXPECT_FALSE (entry.isVisible());
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::gain), -3.5f);
 
-    Knob unitless (processor, ParameterIds::ceiling, "TECHO", "CEILING", Palette::blue,
+    Knob unitless (processor, processor.params().ceiling, "TECHO", "CEILING", Palette::blue,
                    [] (double v) { return formatNumber (v, 1, false); }, nullptr, nullptr);
     setParameter (processor, ParameterIds::ceiling, -6.0f);
     unitless.slider.mouseDoubleClick (SyntheticMouse::at (unitless.slider, {}, {}, {}, 2));
@@ -220,14 +220,4 @@ TEST_F (KnobTest, HintExplainsTheGesturesInBothLanguages)
     const auto withoutHints = softness.slider.getTooltip();
     EXPECT_TRUE (withoutHints.startsWith ("\nArrastrar"));
     EXPECT_TRUE (withoutHints.fromFirstOccurrenceOf ("\x1f", false, false).startsWith ("\nDrag"));
-}
-
-TEST_F (KnobTest, UnknownParameterLeavesTheKnobWorkingButUnattached)
-{
-    Knob loose (processor, "nonexistent", "X", "X", Palette::blue, [] (double v) { return juce::String (v, 1); }, nullptr, nullptr);
-    loose.setSize (84, 112);
-    loose.slider.setValue (3.0);
-    EXPECT_DOUBLE_EQ (loose.slider.getValue(), 3.0);
-    EXPECT_TRUE (Pixels::showsText (Pixels::paint (loose, background), { 0.0f, 94.0f, 84.0f, 18.0f }, "3.0", regularFont (12.0f),
-                                    Palette::text, juce::Justification::centred, background));
 }

@@ -163,7 +163,7 @@ TEST_F (PanelControls, AWheelNotchMovesAKnobByOneStepOfTheValueItShows)
         notch (c.knob->slider, -1.0f); // a big movement is still one notch
         EXPECT_NEAR (rawValue (c.id), shown - c.step, 1.0e-4f) << c.id;
 
-        processor.undo();
+        processor.settingHistory().undo();
         EXPECT_NEAR (rawValue (c.id), shown, 1.0e-4f) << c.id << ": each notch is an undo step";
     }
 }

@@ -24,11 +24,8 @@ int queue (VornAudioProcessor& processor, int first, int count)
 {
     int written = 0;
     for (int i = first; i < first + count; ++i)
-        if (const auto slot = processor.historyFifo.write (1); slot.blockSize1 > 0)
-        {
-            processor.history[static_cast<size_t> (slot.startIndex1)] = numbered (i);
+        if (processor.displayFeed().queueHistoryEntry (numbered (i)))
             ++written;
-        }
     return written;
 }
 
@@ -57,7 +54,7 @@ TEST_F (PanelRefresh, OneTickDrainsTheWholeQueueInOrder)
     ASSERT_EQ (queue (processor, 4000, 600), 600);
     panel->timerCallback();
 
-    EXPECT_EQ (processor.historyFifo.getNumReady(), 0);
+    EXPECT_EQ (processor.displayFeed().historyEntriesReady(), 0);
     EXPECT_EQ (panel->waveHistory.count, 4600);
     EXPECT_EQ (historyInMax (panel->waveHistory), range (0, 4600));
 }
@@ -71,7 +68,7 @@ TEST_F (PanelRefresh, FreezingKeepsEmptyingTheQueueButStopsThePicture)
     panel->waveView.freezeButton.setToggleState (true, juce::dontSendNotification);
     queue (processor, 300, 600);
     panel->timerCallback();
-    EXPECT_EQ (processor.historyFifo.getNumReady(), 0);
+    EXPECT_EQ (processor.displayFeed().historyEntriesReady(), 0);
     EXPECT_EQ (historyInMax (panel->waveHistory), range (0, 300));
     EXPECT_EQ (panel->curveView.inputPeak, dotBefore);
 
@@ -87,11 +84,7 @@ TEST_F (PanelRefresh, TheCurveDotIsTheLargestInputOfTheLastFortyEntries)
     panel->timerCallback();
     EXPECT_EQ (panel->curveView.inputPeak, 0.0f) << "an empty history puts no dot";
 
-    const auto push = [this] (PeakHistoryEntry entry)
-    {
-        if (const auto slot = processor.historyFifo.write (1); slot.blockSize1 > 0)
-            processor.history[static_cast<size_t> (slot.startIndex1)] = entry;
-    };
+    const auto push = [this] (PeakHistoryEntry entry) { processor.displayFeed().queueHistoryEntry (entry); };
     push ({ 0.9f, -0.1f, 0.0f, 0.0f }); // 41st from the newest: too old to count
     push ({ 0.2f, -0.7f, 0.0f, 0.0f }); // the negative extreme counts as a magnitude
     for (int i = 0; i < 39; ++i)
@@ -145,14 +138,13 @@ TEST (MeterBallistics, ALouderPeakRisesAtOnceAndRestartsTheHold)
 
 TEST_F (PanelRefresh, TicksTakeTheMetersPeaksAndLeaveSilenceBehind)
 {
-    processor.inputPeakDb = -3.0f;
-    processor.outputPeakDb = -1.0f;
+    processor.displayFeed().raisePeaks (-3.0f, -1.0f);
     panel->timerCallback();
 
     EXPECT_EQ (panel->inputMeter.levelDb, -3.0f);
     EXPECT_EQ (panel->outputMeter.holdDb, -1.0f);
-    EXPECT_EQ (processor.inputPeakDb, -100.0f) << "taken by exchange";
-    EXPECT_EQ (processor.outputPeakDb, -100.0f);
+    EXPECT_FALSE (processor.displayFeed().takeInputPeakDb().has_value()) << "taken";
+    EXPECT_FALSE (processor.displayFeed().takeOutputPeakDb().has_value());
 
     panel->timerCallback();
     EXPECT_FLOAT_EQ (panel->inputMeter.levelDb, -4.5f);
@@ -180,16 +172,16 @@ TEST_F (PanelRefresh, TheOutputMeterShowsTheLevelAfterTheGainExceptUnderDelta)
 
 TEST_F (PanelRefresh, AnOverCeilingEventLightsTheWarningForSixtyTicksAndANewOneStartsThemAgain)
 {
-    processor.overCeiling = true;
+    processor.displayFeed().flagOverCeiling();
     panel->timerCallback();
-    EXPECT_FALSE (processor.overCeiling) << "taken by exchange";
+    EXPECT_FALSE (processor.displayFeed().takeOverCeiling()) << "taken";
     EXPECT_EQ (panel->overHoldTicks, 60);
 
     for (int tick = 0; tick < 20; ++tick)
         panel->timerCallback();
     EXPECT_EQ (panel->overHoldTicks, 40);
 
-    processor.overCeiling = true;
+    processor.displayFeed().flagOverCeiling();
     panel->timerCallback();
     EXPECT_EQ (panel->overHoldTicks, 60);
 

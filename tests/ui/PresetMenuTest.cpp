@@ -112,11 +112,11 @@ TEST_F (PresetMenuOnPanel, TheButtonNamesAPresetOnlyWhileItsValuesAreInForce)
         panel->handlePresetChoice (c.itemId, { drums, pistas });
         EXPECT_EQ (panel->presetButton.getButtonText(), c.face);
 
-        processor.undo();
+        processor.settingHistory().undo();
         panel->timerCallback();
         EXPECT_EQ (panel->presetButton.getButtonText(), "PRESETS") << c.face << ": undone";
 
-        processor.redo();
+        processor.settingHistory().redo();
         panel->timerCallback();
         EXPECT_EQ (panel->presetButton.getButtonText(), c.face) << c.face << ": redone";
 

@@ -6,7 +6,7 @@
 #include "Summary.h"
 #include "TemporaryOutput.h"
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <chrono>
 #include <condition_variable>

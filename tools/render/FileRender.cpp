@@ -9,8 +9,8 @@
 #include "TemporaryOutput.h"
 #include "WatchedInput.h"
 
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 
 #include <algorithm>
 
@@ -182,9 +182,10 @@ private:
         processor.setRateAndBufferSizeDetails (result.sampleRate, blockSize);
         processor.prepareToPlay (result.sampleRate, blockSize);
         result.latency = processor.getLatencySamples();
-        result.ceilingDb = ProcessorSettings::parameterValue (processor, ParameterIds::ceiling);
-        result.delta = ProcessorSettings::parameterValue (processor, ParameterIds::delta) > 0.5f;
-        result.bypass = ProcessorSettings::parameterValue (processor, ParameterIds::bypass) > 0.5f;
+        const auto& parameters = processor.params();
+        result.ceilingDb = parameters.ceiling.get();
+        result.delta = parameters.delta.get();
+        result.bypass = parameters.bypass.get();
     }
 
     // The input followed by `latency` samples of silence goes through; the first `latency` samples

@@ -7,7 +7,7 @@
 #include "RenderOptions.h"
 #include "TemporaryOutput.h"
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

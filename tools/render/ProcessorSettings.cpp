@@ -2,8 +2,9 @@
 
 #include "CommandLineText.h"
 
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/EngineChoice.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetFiles.h"
 #include "state/StateTree.h"
@@ -130,33 +131,22 @@ void apply (VornAudioProcessor& processor, const RenderOptions& options)
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (number));
 }
 
-float parameterValue (VornAudioProcessor& processor, const char* id)
+juce::String describe (const VornAudioProcessor& processor)
 {
-    return processor.parameters.getRawParameterValue (id)->load();
+    const auto& parameters = processor.params();
+    return juce::String (infoFor (parameters.clipMode()).englishName)
+         + ", ceiling " + juce::String (parameters.ceiling.get(), 2) + " dB"
+         + ", softness " + juce::String (parameters.softness.get(), 1) + " %"
+         + ", gain " + signedNumber (parameters.gain.get(), 2) + " dB"
+         + ", " + describeQuality (processor, true)
+         + ", delta " + (parameters.delta.get() ? "on" : "off")
+         + ", bypass " + (parameters.bypass.get() ? "on" : "off");
 }
 
-EngineChoice renderedEngine (VornAudioProcessor& processor)
+juce::String describeQuality (const VornAudioProcessor& processor, bool english)
 {
     constexpr bool offline = true;
-    return chooseEngine (parameterValue (processor, ParameterIds::quality), parameterValue (processor, ParameterIds::renderQuality),
-                         parameterValue (processor, ParameterIds::phase), offline);
-}
-
-juce::String describe (VornAudioProcessor& processor)
-{
-    const int mode = juce::jlimit (0, modeOptionNames().size() - 1, static_cast<int> (parameterValue (processor, ParameterIds::mode)));
-    return modeOptionNames()[mode].toUpperCase()
-         + ", ceiling " + juce::String (parameterValue (processor, ParameterIds::ceiling), 2) + " dB"
-         + ", softness " + juce::String (parameterValue (processor, ParameterIds::softness), 1) + " %"
-         + ", gain " + signedNumber (parameterValue (processor, ParameterIds::gain), 2) + " dB"
-         + ", " + describeQuality (processor, true)
-         + ", delta " + (parameterValue (processor, ParameterIds::delta) > 0.5f ? "on" : "off")
-         + ", bypass " + (parameterValue (processor, ParameterIds::bypass) > 0.5f ? "on" : "off");
-}
-
-juce::String describeQuality (VornAudioProcessor& processor, bool english)
-{
-    const auto engine = renderedEngine (processor);
+    const auto engine = chooseEngine (processor.params(), offline);
     if (engine.qualityIndex == 0)
         return qualityNames()[0];
 

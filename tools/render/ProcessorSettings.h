@@ -2,8 +2,6 @@
 
 #include "RenderOptions.h"
 
-#include "dsp/EngineChoice.h"
-
 class VornAudioProcessor;
 
 // Puts the command line's preset and parameter values into a processor, and reads back what a
@@ -29,17 +27,11 @@ juce::StringArray presetFileRepairs (const RenderOptions& options);
 // The preset (already checked), then the parameter values, each as a host would set it.
 void apply (VornAudioProcessor& processor, const RenderOptions& options);
 
-// A parameter's current value in its own units, by its identifier.
-float parameterValue (VornAudioProcessor& processor, const char* id);
-
-// The engine the processor renders with offline: the render quality unless it is "same".
-EngineChoice renderedEngine (VornAudioProcessor& processor);
-
 // One line: every parameter as it will be rendered, e.g.
 // "HARD, ceiling -1.00 dB, softness 50 %, gain +0.00 dB, x4 linear, delta off, bypass off".
-juce::String describe (VornAudioProcessor& processor);
+juce::String describe (const VornAudioProcessor& processor);
 
 // The quality the render uses with its filters' phase ("x16 minimum", "x16 mínima"); x1 has no
 // filters and so no phase.
-juce::String describeQuality (VornAudioProcessor& processor, bool english);
+juce::String describeQuality (const VornAudioProcessor& processor, bool english);
 } // namespace ProcessorSettings

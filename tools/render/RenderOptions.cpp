@@ -2,8 +2,8 @@
 
 #include "CommandLineText.h"
 
-#include "dsp/ClipCurve.h"
-#include "dsp/ParameterIds.h"
+#include "dsp/ClipMode.h"
+#include "plugin/Parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -35,11 +35,20 @@ struct ChoiceOption
     juce::StringArray spanish;   // the Spanish names, by choice index, where they differ
 };
 
+// The --mode spellings, by mode index: "hard", "classic", "pro", "hybrid", or in Spanish "duro",
+// "clásico", "pro", "híbrido".
+juce::StringArray modeSpellings (bool spanish)
+{
+    juce::StringArray spellings;
+    for (const auto& info : clipModes)
+        spellings.add (spanish ? juce::String::fromUTF8 (info.spanishWord) : juce::String (info.englishName).toLowerCase());
+    return spellings;
+}
+
 const std::vector<ChoiceOption>& choiceOptions()
 {
     static const std::vector<ChoiceOption> options {
-        { "--mode", ParameterIds::mode, modeOptionNames(),
-          { "duro", juce::String::fromUTF8 ("clásico"), "pro", juce::String::fromUTF8 ("híbrido") } },
+        { "--mode", ParameterIds::mode, modeSpellings (false), modeSpellings (true) },
         { "--quality", ParameterIds::quality, qualityNames(), {} },
         { "--phase", ParameterIds::phase, { "linear", "minimum" }, { "lineal", juce::String::fromUTF8 ("mínima") } },
     };
@@ -274,19 +283,6 @@ private:
     ParsedOptions result;
 };
 } // namespace
-
-const juce::StringArray& modeOptionNames()
-{
-    static const juce::StringArray names = [] {
-        juce::StringArray modes;
-        modes.set (hardMode, "hard");
-        modes.set (classicMode, "classic");
-        modes.set (proMode, "pro");
-        modes.set (hybridMode, "hybrid");
-        return modes;
-    }();
-    return names;
-}
 
 ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::AudioProcessorValueTreeState& parameters)
 {

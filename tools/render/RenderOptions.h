@@ -47,6 +47,3 @@ ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::Audi
 juce::String helpText();
 
 juce::String versionText();
-
-// The --mode spellings, by mode index: "hard", "classic", "pro", "hybrid".
-const juce::StringArray& modeOptionNames();

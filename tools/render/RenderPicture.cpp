@@ -6,8 +6,8 @@
 #include "WholeFileWave.h"
 
 #include "dsp/Decibels.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/CurveView.h"
 #include "ui/Fonts.h"
@@ -57,14 +57,13 @@ void paintTitle (juce::Graphics& g, VornAudioProcessor& processor, const RenderR
     g.drawText (title, area.removeFromTop (22.0f), juce::Justification::bottomLeft, true);
 
     const bool english = isEnglish();
-    const int mode = juce::jlimit (0, static_cast<int> (std::size (PanelTexts::modeFaces)) - 1,
-                                   static_cast<int> (ProcessorSettings::parameterValue (processor, ParameterIds::mode)));
+    const auto& parameters = processor.params();
     const juce::StringArray details {
         juce::String (result.sampleRate, 0) + " Hz " + (result.channels == 1 ? "mono" : text ("estéreo", "stereo")),
         formatNumber (static_cast<double> (result.length) / result.sampleRate, 2, false) + " s",
-        PanelTexts::modeFaces[mode].current(),
-        PanelTexts::softnessCaption.current() + " " + formatNumber (ProcessorSettings::parameterValue (processor, ParameterIds::softness), 0, false) + " %",
-        PanelTexts::gainCaption.current() + " " + formatNumber (ProcessorSettings::parameterValue (processor, ParameterIds::gain), 1, true) + " dB",
+        PanelTexts::modeFace (parameters.clipMode()).current(),
+        PanelTexts::softnessCaption.current() + " " + formatNumber (parameters.softness.get(), 0, false) + " %",
+        PanelTexts::gainCaption.current() + " " + formatNumber (parameters.gain.get(), 1, true) + " dB",
         ProcessorSettings::describeQuality (processor, english),
     };
     g.setColour (Palette::textDim);

@@ -6,15 +6,15 @@
 // No display is needed. The language is chosen for this process only: the settings file is not touched.
 
 #include "dsp/Decibels.h"
-#include "dsp/ParameterIds.h"
-#include "dsp/PluginProcessor.h"
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/CurveView.h"
 #include "ui/Knob.h"
 #include "ui/MeterBar.h"
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
-#include "ui/PluginEditor.h"
+#include "plugin/PluginEditor.h"
 #include "ui/VornContent.h"
 #include "ui/VornLookAndFeel.h"
 #include "ui/WaveView.h"
@@ -87,13 +87,12 @@ void feedProcessor (VornAudioProcessor& processor)
 {
     WaveHistory history;
     fillHistory (history);
+    auto& feed = processor.displayFeed();
     for (int i = 0; i < history.count; ++i)
-        if (const auto slot = processor.historyFifo.write (1); slot.blockSize1 > 0)
-            processor.history[static_cast<size_t> (slot.startIndex1)] = history.nthOldest (i);
+        feed.queueHistoryEntry (history.nthOldest (i));
 
-    processor.inputPeakDb = 2.4f;
-    processor.outputPeakDb = -1.0f;
-    processor.overCeiling = true;
+    feed.raisePeaks (2.4f, -1.0f);
+    feed.flagOverCeiling();
 }
 
 // The editor window at 0.75, 1 and 2 times the design size, after one refresh tick.
@@ -119,20 +118,20 @@ void editor (Snapshotter& shots, VornAudioProcessor& processor)
 
 void knobs (Snapshotter& shots, VornAudioProcessor& processor)
 {
-    Knob ceiling (processor, ParameterIds::ceiling, "TECHO", "CEILING", Palette::blue,
+    Knob ceiling (processor, processor.params().ceiling, "TECHO", "CEILING", Palette::blue,
                   [] (double v) { return formatNumber (v, 1, false) + " dBFS"; }, nullptr, nullptr);
     ceiling.slider.getProperties().set (Knob::scaleProperty, true);
     ceiling.setSize (104, 120);
     shots.write ("knob-ceiling", ceiling, Palette::panel);
 
-    Knob softness (processor, ParameterIds::softness, "SUAVIDAD", "SOFTNESS", Palette::grey,
+    Knob softness (processor, processor.params().softness, "SUAVIDAD", "SOFTNESS", Palette::grey,
                    [] (double v) { return formatNumber (v, 0, false) + " %"; }, nullptr, nullptr);
     softness.setSize (84, 112);
     shots.write ("knob-softness", softness, Palette::panel);
     softness.dimmed = true;
     shots.write ("knob-softness-dimmed", softness, Palette::panel);
 
-    Knob gain (processor, ParameterIds::gain, "GANANCIA", "GAIN", Palette::text,
+    Knob gain (processor, processor.params().gain, "GANANCIA", "GAIN", Palette::text,
                [] (double v) { return formatNumber (v, 1, true) + " dB"; }, nullptr, nullptr);
     gain.setSize (84, 112);
     shots.write ("knob-gain", gain, Palette::panel);
@@ -162,11 +161,10 @@ void curves (Snapshotter& shots, VornAudioProcessor& processor)
     CurveView view (processor);
     view.setSize (150, 120);
     view.inputPeak = 1.2f;
-    const char* const names[] = { "hard", "classic", "pro", "hybrid" };
-    for (int mode = hardMode; mode <= hybridMode; ++mode)
+    for (const auto& info : clipModes)
     {
-        setParameter (processor, ParameterIds::mode, static_cast<float> (mode));
-        shots.write (juce::String ("curve-") + names[mode], view, Palette::panel);
+        setParameter (processor, ParameterIds::mode, static_cast<float> (indexOf (info.mode)));
+        shots.write ("curve-" + juce::String (info.englishName).toLowerCase(), view, Palette::panel);
     }
     setParameter (processor, ParameterIds::mode, 0.0f);
 }

@@ -1,13 +1,13 @@
-#include "ui/PluginEditor.h"
+#include "plugin/PluginEditor.h"
 
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 VornAudioProcessorEditor::VornAudioProcessorEditor (VornAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
       content (p)
 {
-    processorRef.editorOpen = true;
+    processorRef.displayFeed().setMeteringWanted (true);
     addAndMakeVisible (content);
 
     setResizable (true, true);
@@ -19,7 +19,7 @@ VornAudioProcessorEditor::VornAudioProcessorEditor (VornAudioProcessor& p)
 VornAudioProcessorEditor::~VornAudioProcessorEditor()
 {
     // First of all: the audio thread stops preparing display data before any of the panel goes.
-    processorRef.editorOpen = false;
+    processorRef.displayFeed().setMeteringWanted (false);
 }
 
 void VornAudioProcessorEditor::resized()

@@ -1,32 +1,25 @@
-#include "dsp/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
-#include "dsp/ParameterIds.h"
-#include "ui/PluginEditor.h"
+#include "plugin/PluginEditor.h"
 
 VornAudioProcessor::VornAudioProcessor()
+    : VornAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout {})
+{
+}
+
+VornAudioProcessor::VornAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, &undoManager, "VORN", createParameterLayout())
+      parameterRefs (layout),
+      parameters (*this, &undoManager, "VORN", std::move (layout))
 {
-    ceilingParam = parameters.getRawParameterValue (ParameterIds::ceiling);
-    modeParam = parameters.getRawParameterValue (ParameterIds::mode);
-    softnessParam = parameters.getRawParameterValue (ParameterIds::softness);
-    gainParam = parameters.getRawParameterValue (ParameterIds::gain);
-    qualityParam = parameters.getRawParameterValue (ParameterIds::quality);
-    renderQualityParam = parameters.getRawParameterValue (ParameterIds::renderQuality);
-    phaseParam = parameters.getRawParameterValue (ParameterIds::phase);
-    deltaParam = parameters.getRawParameterValue (ParameterIds::delta);
-    bypassParam = parameters.getRawParameterValue (ParameterIds::bypass);
-
     startTimer (handoverPollMilliseconds);
 }
 
 VornAudioProcessor::~VornAudioProcessor()
 {
     stopTimer();
-    delete pendingEngine.exchange (nullptr);
-    delete retiredEngine.exchange (nullptr);
 }
 
 const juce::String VornAudioProcessor::getName() const
@@ -42,7 +35,7 @@ void VornAudioProcessor::releaseResources()
 juce::AudioProcessorParameter* VornAudioProcessor::getBypassParameter() const
 {
     // Routing the host's bypass here gives it the same latency-aligned crossfade as ours.
-    return parameters.getParameter (ParameterIds::bypass);
+    return &parameterRefs.bypass;
 }
 
 bool VornAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -61,4 +54,13 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 juce::AudioProcessorEditor* VornAudioProcessor::createEditor()
 {
     return new VornAudioProcessorEditor (*this);
+}
+
+// Message thread: frees and builds engines as the audio thread asked, and tells the host the
+// latency of the engine in force.
+void VornAudioProcessor::timerCallback()
+{
+    engines.serviceRequests();
+    if (engines.latency() != getLatencySamples())
+        setLatencySamples (engines.latency());
 }

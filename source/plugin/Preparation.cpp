@@ -1,0 +1,61 @@
+// Preparing the processor for a rate and block size, and putting every part back to its start.
+
+#include "plugin/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double fallbackSampleRate = 48000.0;
+constexpr int dryRingMargin = 16384;
+} // namespace
+
+void VornAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const double rate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : fallbackSampleRate;
+    maxBlock = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    numProcessedChannels = getTotalNumOutputChannels() >= 2 ? 2 : 1;
+
+    output.prepare (rate);
+    meters.prepare (rate);
+
+    conversionBuffer.setSize (2, maxBlock);
+    workBuffer.setSize (workSlots, maxBlock);
+    workBuffer.clear();
+    dryPath.prepare (maxBlock + output.limiterLookahead() + TruePeakDetector::delayForRate (rate) + dryRingMargin, rate);
+
+    engines.prepare (wantedEngine(), maxBlock, rate);
+
+    deltaActive = parameterRefs.delta.get();
+    reset();
+
+    engines.setLatency (totalLatency());
+    setLatencySamples (engines.latency());
+}
+
+EngineChoice VornAudioProcessor::wantedEngine() const noexcept
+{
+    return chooseEngine (parameterRefs, isNonRealtime());
+}
+
+int VornAudioProcessor::totalLatency() const noexcept
+{
+    return engines.active().latency + output.limiterDelay();
+}
+
+void VornAudioProcessor::reset()
+{
+    if (! engines.isPrepared())
+        return;
+
+    auto& engine = engines.active();
+    engine.reset();
+    configureCurve (engine);
+    output.restartLimiter (engine.curveDelay, static_cast<double> (parameterRefs.ceiling.get()));
+    meters.clear();
+    dryPath.reset (parameterRefs.bypass.get());
+    output.reset (parameterRefs.gain.get());
+
+    deltaActive = parameterRefs.delta.get();
+    configureCurve (engine);
+}
