@@ -2,7 +2,7 @@
 #include "plugin/PluginProcessor.h"
 #include "support/TemporaryHome.h"
 #include "plugin/PluginEditor.h"
-#include "ui/VornContent.h"
+#include "ui/MainPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ struct HostedEditor
         editor.reset();
     }
 
-    VornContent& panel() const { return *dynamic_cast<VornContent*> (editor->getChildComponent (0)); }
+    MainPanel& panel() const { return *dynamic_cast<MainPanel*> (editor->getChildComponent (0)); }
 
     VornAudioProcessor& processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
