@@ -94,7 +94,7 @@ void MainPanel::buildButtons()
     deltaButton.setClickingTogglesState (true);
     deltaButton.setTooltip (PanelTexts::deltaHint.hint());
     // No undo manager for the attachment: the press on the button has begun the undo step already,
-    // through the processor's guarded path (mouseDown).
+    // through the setting history's guarded path (mouseDown).
     deltaAttachment = std::make_unique<juce::ButtonParameterAttachment> (processor.params().delta, deltaButton, nullptr);
 
     qualityButton.setTooltip (PanelTexts::qualityHint.hint());

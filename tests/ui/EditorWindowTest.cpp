@@ -43,10 +43,10 @@ struct EditorWindowTest : ::testing::Test
     VornAudioProcessor processor;
 };
 
-// Sees whether the processor still believes an editor is open while the panel is being destroyed.
-struct OpenFlagAtDestruction : juce::ComponentListener
+// Sees whether the display feed still asks for metering while the panel is being destroyed.
+struct MeteringWantedAtDestruction : juce::ComponentListener
 {
-    explicit OpenFlagAtDestruction (VornAudioProcessor& p) : processor (p) {}
+    explicit MeteringWantedAtDestruction (VornAudioProcessor& p) : processor (p) {}
     void componentBeingDeleted (juce::Component&) override { seen = processor.displayFeed().isMeteringWanted() ? 1 : 0; }
 
     VornAudioProcessor& processor;
@@ -105,7 +105,7 @@ TEST_F (EditorWindowTest, AHostsResizeKeepsTheAspectRatioWithinTheLimitsAndScale
 TEST_F (EditorWindowTest, ClosingClearsTheOpenFlagBeforeThePanelIsDestroyed)
 {
     HostedEditor hosted (processor);
-    OpenFlagAtDestruction watcher (processor);
+    MeteringWantedAtDestruction watcher (processor);
     hosted.panel().addComponentListener (&watcher);
 
     hosted.close();
