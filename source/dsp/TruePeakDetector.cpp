@@ -161,20 +161,30 @@ void TruePeakDetector::clearState() noexcept
 {
     std::fill (std::begin (halfBandHistory), std::end (halfBandHistory), 0.0f);
     std::fill (std::begin (stageHistory), std::end (stageHistory), Lanes {});
-    halfBandPos = 0;
+    writePos = 0;
+    takenPos = 0;
     stagePos = 0;
     last = 0.0f;
     beforeLast = 0.0f;
     quietPoints = 0;
 }
 
-float TruePeakDetector::measure (float x) noexcept
+void TruePeakDetector::append (const float* samples, int count) noexcept
 {
-    if (! halfBandOn)
-        return stagePoint (x);
+    for (int i = 0; i < count; ++i)
+    {
+        halfBandHistory[writePos] = samples[i];
+        halfBandHistory[writePos + halfBandRing] = samples[i];
+        writePos = writePos + 1 == halfBandRing ? 0 : writePos + 1;
+    }
+}
 
-    pushHalfBand (x);
-    const float* window = halfBandWindow (0);
+float TruePeakDetector::measureNext() noexcept
+{
+    const float* window = takeNext();
+    if (! halfBandOn)
+        return stagePoint (window[halfBandTaps - 1]);
+
     const float delayed = window[halfBandCentre];
     const float halfway = halfBandPoint (window);
 
@@ -183,22 +193,33 @@ float TruePeakDetector::measure (float x) noexcept
     return std::max (stagePeak, meterPeak (window));
 }
 
+void TruePeakDetector::skipNext() noexcept
+{
+    const float* window = takeNext();
+    if (! halfBandOn)
+        pushStage (window[halfBandTaps - 1]);
+}
+
+float TruePeakDetector::measure (float x) noexcept
+{
+    append (&x, 1);
+    return measureNext();
+}
+
 float TruePeakDetector::measureAsMeters (float x) noexcept
 {
     if (! halfBandOn)
         return measure (x);
 
-    pushHalfBand (x);
-    const float* window = halfBandWindow (0);
+    append (&x, 1);
+    const float* window = takeNext();
     return std::max (std::abs (window[meterWindowStart + meterTaps / 2 - 1]), meterPeak (window));
 }
 
 void TruePeakDetector::measureCheap (float x) noexcept
 {
-    if (halfBandOn)
-        pushHalfBand (x);
-    else
-        pushStage (x);
+    append (&x, 1);
+    skipNext();
 }
 
 void TruePeakDetector::rebuildStage() noexcept
@@ -317,11 +338,11 @@ float TruePeakDetector::meterPeak (const float* window) const noexcept
     return std::max (std::max (points[0], points[1]), points[2]);
 }
 
-void TruePeakDetector::pushHalfBand (float x) noexcept
+// Moves on to the oldest waiting sample and returns its interpolator window.
+const float* TruePeakDetector::takeNext() noexcept
 {
-    halfBandHistory[halfBandPos] = x;
-    halfBandHistory[halfBandPos + halfBandRing] = x;
-    halfBandPos = halfBandPos + 1 == halfBandRing ? 0 : halfBandPos + 1;
+    takenPos = takenPos + 1 == halfBandRing ? 0 : takenPos + 1;
+    return halfBandWindow (0);
 }
 
 void TruePeakDetector::pushStage (float point) noexcept
@@ -330,8 +351,8 @@ void TruePeakDetector::pushStage (float point) noexcept
     stagePos = stagePos + 1 == stageTaps ? 0 : stagePos + 1;
 }
 
-// The interpolator's window, oldest first, whose newest sample arrived samplesBack samples ago.
+// The interpolator's window, oldest first, whose newest sample was taken samplesBack samples ago.
 const float* TruePeakDetector::halfBandWindow (int samplesBack) const noexcept
 {
-    return halfBandHistory + halfBandPos + halfBandRing - halfBandTaps - samplesBack;
+    return halfBandHistory + takenPos + halfBandRing - halfBandTaps - samplesBack;
 }

@@ -113,6 +113,15 @@ void TruePeakLimiter::process (double* left, double* right, int numSamples, bool
     for (int start = 0; start < numSamples; start += gainChunk)
     {
         const int length = std::min (gainChunk, numSamples - start);
+        const double* const channels[] = { left + start, right + start };
+        for (size_t ch = 0; ch < detectors.size(); ++ch)
+        {
+            float samples[gainChunk];
+            for (int i = 0; i < length; ++i)
+                samples[i] = static_cast<float> (channels[ch][i]);
+            detectors[ch].append (samples, length);
+        }
+
         double gains[gainChunk];
         for (int i = 0; i < length; ++i)
             gains[i] = nextGain (left[start + i], right[start + i], delta);
@@ -131,13 +140,13 @@ double TruePeakLimiter::nextGain (double left, double right, bool delta) noexcep
     const bool settled = quietSamples > quietRunBeforeIdle && cleanSamples >= cleanRunBeforeIdle;
     if (delta || settled)
     {
-        idle (left, right);
+        idle();
         return 1.0;
     }
-    return activeGain (left, right);
+    return activeGain();
 }
 
-double TruePeakLimiter::activeGain (double left, double right) noexcept
+double TruePeakLimiter::activeGain() noexcept
 {
     if (historyStale)
     {
@@ -146,8 +155,8 @@ double TruePeakLimiter::activeGain (double left, double right) noexcept
         historyStale = false;
     }
 
-    const double peakLeft = detectors[0].measure (static_cast<float> (left));
-    const double peakRight = detectors[1].measure (static_cast<float> (right));
+    const double peakLeft = detectors[0].measureNext();
+    const double peakRight = detectors[1].measureNext();
     const double wantedLeft = peakLeft > ceilingGain ? ceilingGain / peakLeft : 1.0;
     const double wantedRight = peakRight > ceilingGain ? ceilingGain / peakRight : 1.0;
     const double wanted = std::min (wantedLeft, wantedRight);
@@ -167,12 +176,12 @@ double TruePeakLimiter::activeGain (double left, double right) noexcept
     return gain;
 }
 
-void TruePeakLimiter::idle (double left, double right) noexcept
+void TruePeakLimiter::idle() noexcept
 {
     setSmootherToUnity();
     historyStale = true;
-    detectors[0].measureCheap (static_cast<float> (left));
-    detectors[1].measureCheap (static_cast<float> (right));
+    for (auto& detector : detectors)
+        detector.skipNext();
 }
 
 void TruePeakLimiter::setSmootherToUnity() noexcept
