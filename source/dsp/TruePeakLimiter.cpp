@@ -123,19 +123,20 @@ void TruePeakLimiter::process (double* left, double* right, int numSamples, bool
         }
 
         double gains[gainChunk];
-        for (int i = 0; i < length; ++i)
-            gains[i] = nextGain (left[start + i], right[start + i], delta);
+        // While the smoother has not yet run clean long enough for the limiter to idle, no sample
+        // in the chunk can idle, and the whole chunk can be measured before any of it is smoothed.
+        if (! delta && cleanSamples + length <= cleanRunBeforeIdle)
+            activeChunkGains (left + start, right + start, gains, length);
+        else
+            for (int i = 0; i < length; ++i)
+                gains[i] = nextGain (left[start + i], right[start + i], delta);
         delayAndApply (left + start, right + start, gains, length);
     }
 }
 
 double TruePeakLimiter::nextGain (double left, double right, bool delta) noexcept
 {
-    if (const double gain = ceiling.next(); gain != ceilingGain)
-        applyCeiling (gain);
-
-    const double level = std::max (std::abs (left), std::abs (right));
-    quietSamples = level > quietLevel ? 0 : std::min (quietSamples + 1, runLimit);
+    followCeilingAndLevel (left, right);
 
     const bool settled = quietSamples > quietRunBeforeIdle && cleanSamples >= cleanRunBeforeIdle;
     if (delta || settled)
@@ -143,10 +144,38 @@ double TruePeakLimiter::nextGain (double left, double right, bool delta) noexcep
         idle();
         return 1.0;
     }
-    return activeGain();
+
+    rebuildIfStale();
+    return smoothedGain (measuredWantedGain());
 }
 
-double TruePeakLimiter::activeGain() noexcept
+// The same gains as nextGain() for a chunk in which every sample is limited. The detectors go
+// through all of it first: the smoother's branches then wait on a load, not on the detectors'
+// long chains of arithmetic, which a misprediction would otherwise expose sample after sample.
+void TruePeakLimiter::activeChunkGains (const double* left, const double* right, double* gains, int numSamples) noexcept
+{
+    double wanted[gainChunk];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        followCeilingAndLevel (left[i], right[i]);
+        // After the ceiling: a rebuild counts the quiet points against the gate it sets.
+        rebuildIfStale();
+        wanted[i] = measuredWantedGain();
+    }
+    for (int i = 0; i < numSamples; ++i)
+        gains[i] = smoothedGain (wanted[i]);
+}
+
+void TruePeakLimiter::followCeilingAndLevel (double left, double right) noexcept
+{
+    if (const double gain = ceiling.next(); gain != ceilingGain)
+        applyCeiling (gain);
+
+    const double level = std::max (std::abs (left), std::abs (right));
+    quietSamples = level > quietLevel ? 0 : std::min (quietSamples + 1, runLimit);
+}
+
+void TruePeakLimiter::rebuildIfStale() noexcept
 {
     if (historyStale)
     {
@@ -154,13 +183,20 @@ double TruePeakLimiter::activeGain() noexcept
             detector.rebuildStage();
         historyStale = false;
     }
+}
 
+// The gain that would bring the louder channel's next true peak down to the ceiling, or 1.
+double TruePeakLimiter::measuredWantedGain() noexcept
+{
     const double peakLeft = detectors[0].measureNext();
     const double peakRight = detectors[1].measureNext();
     const double wantedLeft = peakLeft > ceilingGain ? ceilingGain / peakLeft : 1.0;
     const double wantedRight = peakRight > ceilingGain ? ceilingGain / peakRight : 1.0;
-    const double wanted = std::min (wantedLeft, wantedRight);
+    return std::min (wantedLeft, wantedRight);
+}
 
+double TruePeakLimiter::smoothedGain (double wanted) noexcept
+{
     double gain = 1.0;
     if (wanted >= 1.0 && cleanSamples >= cleanRunBeforeIdle)
     {

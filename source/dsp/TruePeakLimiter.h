@@ -58,8 +58,12 @@ private:
     static_assert (gainChunk <= TruePeakDetector::maxPending, "a chunk waits whole in the detectors");
 
     double nextGain (double left, double right, bool delta) noexcept;
+    void activeChunkGains (const double* left, const double* right, double* gains, int numSamples) noexcept;
+    void followCeilingAndLevel (double left, double right) noexcept;
     void applyCeiling (double gain) noexcept;
-    double activeGain() noexcept;
+    void rebuildIfStale() noexcept;
+    double measuredWantedGain() noexcept;
+    double smoothedGain (double wanted) noexcept;
     void idle() noexcept;
     void setSmootherToUnity() noexcept;
     void delayAndApply (double* left, double* right, const double* gains, int numSamples) noexcept;
