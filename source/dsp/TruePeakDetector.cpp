@@ -119,7 +119,10 @@ void TruePeakDetector::design (double sampleRate) noexcept
         halfBandSum += halfBandTerms[j];
     }
     for (int j = 0; j < halfBandTaps / 2; ++j)
+    {
         halfBand[j / lanes][j % lanes] = static_cast<float> (halfBandTerms[j] / halfBandSum);
+        halfBandEveryLane[j] = everyLane (halfBand[j / lanes][j % lanes]);
+    }
 
     // The meters' interpolator as one 49-tap filter at four times the rate, centred on tap 24;
     // phase k takes the taps k, k + 4, ... Its phases are used as they are, not normalised.
@@ -163,6 +166,9 @@ void TruePeakDetector::clearState() noexcept
     std::fill (std::begin (stageHistory), std::end (stageHistory), Lanes {});
     writePos = 0;
     takenPos = 0;
+    pending = 0;
+    aheadNext = 0;
+    aheadCount = 0;
     stagePos = 0;
     last = 0.0f;
     beforeLast = 0.0f;
@@ -177,16 +183,20 @@ void TruePeakDetector::append (const float* samples, int count) noexcept
         halfBandHistory[writePos + halfBandRing] = samples[i];
         writePos = writePos + 1 == halfBandRing ? 0 : writePos + 1;
     }
+    pending += count;
 }
 
 float TruePeakDetector::measureNext() noexcept
 {
+    if (halfBandOn && aheadNext == aheadCount)
+        computeHalfwaysAhead();
+
     const float* window = takeNext();
     if (! halfBandOn)
         return stagePoint (window[halfBandTaps - 1]);
 
     const float delayed = window[halfBandCentre];
-    const float halfway = halfBandPoint (window);
+    const float halfway = halfwaysAhead[aheadNext - 1];
 
     const float delayedPeak = stagePoint (delayed);
     const float stagePeak = std::max (delayedPeak, stagePoint (halfway));
@@ -314,6 +324,55 @@ float TruePeakDetector::halfBandPoint (const float* window) const noexcept
     return sumOfLanes ((partial[0] + partial[1]) + (partial[2] + partial[3]));
 }
 
+// The half-sample points of four consecutive windows, in lanes 0 to 3, each summed in exactly
+// the order halfBandPoint() sums its own: the lanes hold samples here, not taps.
+TruePeakDetector::Lanes TruePeakDetector::fourHalfBandPoints (const float* firstWindow) const noexcept
+{
+    const auto term = [this, firstWindow] (int j)
+    { return halfBandEveryLane[j] * (loadLanes (firstWindow + j) + loadLanes (firstWindow + halfBandTaps - 1 - j)); };
+
+    // halfBandPoint()'s lane l holds the taps l, l + 4, ...; its partial sum q the blocks q, q + 4, ...
+    constexpr int foldedTaps = halfBandTaps / 2;
+    Lanes laneSums[lanes];
+    for (int l = 0; l < lanes; ++l)
+    {
+        Lanes partial[partialSums];
+        for (int q = 0; q < partialSums; ++q)
+        {
+            partial[q] = term (lanes * q + l);
+            for (int j = lanes * (q + partialSums) + l; j < foldedTaps; j += lanes * partialSums)
+                partial[q] += term (j);
+        }
+        laneSums[l] = (partial[0] + partial[1]) + (partial[2] + partial[3]);
+    }
+    return (laneSums[0] + laneSums[2]) + (laneSums[1] + laneSums[3]);
+}
+
+// The half-sample points of count consecutive windows, the first one starting at firstWindow.
+void TruePeakDetector::halfBandPoints (const float* firstWindow, float* points, int count) const noexcept
+{
+    int i = 0;
+    for (; i + lanes <= count; i += lanes)
+    {
+        const Lanes four = fourHalfBandPoints (firstWindow + i);
+        std::memcpy (points + i, &four, sizeof (four));
+    }
+    for (; i < count; ++i)
+        points[i] = halfBandPoint (firstWindow + i);
+}
+
+// Works out the half-sample points of every waiting sample. Their windows follow one another in
+// memory up to the end of the history's upper copy, and go on from the start of it.
+void TruePeakDetector::computeHalfwaysAhead() noexcept
+{
+    const int firstEnd = takenPos + 1;
+    const int contiguous = std::min (pending, halfBandRing + 1 - firstEnd);
+    halfBandPoints (halfBandHistory + firstEnd + halfBandRing - halfBandTaps, halfwaysAhead, contiguous);
+    halfBandPoints (halfBandHistory + 1 + halfBandRing - halfBandTaps, halfwaysAhead + contiguous, pending - contiguous);
+    aheadNext = 0;
+    aheadCount = pending;
+}
+
 // The points k / phases past the window centre, k = 1 ... phases - 1, in lanes 0, 1, ...
 TruePeakDetector::Lanes TruePeakDetector::fractionalPoints (const Lanes* window) const noexcept
 {
@@ -342,6 +401,9 @@ float TruePeakDetector::meterPeak (const float* window) const noexcept
 const float* TruePeakDetector::takeNext() noexcept
 {
     takenPos = takenPos + 1 == halfBandRing ? 0 : takenPos + 1;
+    --pending;
+    if (aheadNext < aheadCount)
+        ++aheadNext;
     return halfBandWindow (0);
 }
 

@@ -93,6 +93,9 @@ private:
 
     float stagePoint (float point) noexcept;
     float halfBandPoint (const float* window) const noexcept;
+    Lanes fourHalfBandPoints (const float* firstWindow) const noexcept;
+    void halfBandPoints (const float* firstWindow, float* points, int count) const noexcept;
+    void computeHalfwaysAhead() noexcept;
     Lanes fractionalPoints (const Lanes* window) const noexcept;
     float meterPeak (const float* window) const noexcept;
     const float* takeNext() noexcept;
@@ -105,10 +108,18 @@ private:
     // Where the next appended sample goes, and just past the newest sample taken.
     int writePos = 0;
     int takenPos = 0;
+    int pending = 0;
+    // The half-sample points of waiting samples, worked out four samples at a time in the lanes
+    // as soon as the first of them is measured: the one for the next sample taken is at aheadNext.
+    float halfwaysAhead[maxPending] {};
+    int aheadNext = 0;
+    int aheadCount = 0;
     int stagePos = 0;
     // The interpolator is symmetric, so only its older half is kept: tap j serves both the
     // sample j and the sample 103 - j of the window.
     Lanes halfBand[halfBandTaps / 2 / lanes] {};
+    // Tap j of the older half in every lane, for four windows side by side.
+    Lanes halfBandEveryLane[halfBandTaps / 2] {};
     // Transposed: lane k - 1 of row i is the tap at window point i of the interpolator for the
     // point k / phases past the centre; unused lanes are 0.
     Lanes polyphase[stageTaps] {};
