@@ -154,7 +154,7 @@ double TruePeakLimiter::nextGain (double left, double right, bool delta) noexcep
 // long chains of arithmetic, which a misprediction would otherwise expose sample after sample.
 void TruePeakLimiter::activeChunkGains (const double* left, const double* right, double* gains, int numSamples) noexcept
 {
-    double wanted[gainChunk];
+    double wanted[gainChunk] {};
     for (int i = 0; i < numSamples; ++i)
     {
         followCeilingAndLevel (left[i], right[i]);
@@ -162,8 +162,13 @@ void TruePeakLimiter::activeChunkGains (const double* left, const double* right,
         rebuildIfStale();
         wanted[i] = measuredWantedGain();
     }
+
+    // No sample here has run clean long enough to set the smoother to unity: every one goes
+    // through it.
+    smootherAtUnity = false;
+    smoother.process (wanted, gains, numSamples);
     for (int i = 0; i < numSamples; ++i)
-        gains[i] = smoothedGain (wanted[i]);
+        cleanSamples = wanted[i] >= 1.0 && gains[i] >= 1.0 ? std::min (cleanSamples + 1, runLimit) : 0;
 }
 
 void TruePeakLimiter::followCeilingAndLevel (double left, double right) noexcept

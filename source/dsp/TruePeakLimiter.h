@@ -56,6 +56,7 @@ private:
     // The gains are worked out this many samples at a time, then the audio goes through the delay.
     static constexpr int gainChunk = 64;
     static_assert (gainChunk <= TruePeakDetector::maxPending, "a chunk waits whole in the detectors");
+    static_assert (gainChunk <= LookaheadGainSmoother::maxBlock, "a chunk is smoothed in one go");
 
     double nextGain (double left, double right, bool delta) noexcept;
     void activeChunkGains (const double* left, const double* right, double* gains, int numSamples) noexcept;
