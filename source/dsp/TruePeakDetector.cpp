@@ -138,6 +138,9 @@ void TruePeakDetector::design (double sampleRate) noexcept
             meterPhases[i][k - 1] = static_cast<float> (sinc (static_cast<double> (tap - meterFilterCentre) / meterFactor) * hann);
         }
     }
+    for (int k = 1; k < meterFactor; ++k)
+        for (int i = 0; i < meterTaps; ++i)
+            meterTapsEveryLane[k - 1][i] = everyLane (meterPhases[i][k - 1]);
 
     constexpr double fractionalTaperSpan = stageTaps / 2 + 1;
     std::fill (std::begin (polyphase), std::end (polyphase), Lanes {});
@@ -189,7 +192,7 @@ void TruePeakDetector::append (const float* samples, int count) noexcept
 float TruePeakDetector::measureNext() noexcept
 {
     if (halfBandOn && aheadNext == aheadCount)
-        computeHalfwaysAhead();
+        computePointsAhead();
 
     const float* window = takeNext();
     if (! halfBandOn)
@@ -200,7 +203,7 @@ float TruePeakDetector::measureNext() noexcept
 
     const float delayedPeak = stagePoint (delayed);
     const float stagePeak = std::max (delayedPeak, stagePoint (halfway));
-    return std::max (stagePeak, meterPeak (window));
+    return std::max (stagePeak, meterPeaksAhead[aheadNext - 1]);
 }
 
 void TruePeakDetector::skipNext() noexcept
@@ -348,27 +351,54 @@ TruePeakDetector::Lanes TruePeakDetector::fourHalfBandPoints (const float* first
     return (laneSums[0] + laneSums[2]) + (laneSums[1] + laneSums[3]);
 }
 
-// The half-sample points of count consecutive windows, the first one starting at firstWindow.
-void TruePeakDetector::halfBandPoints (const float* firstWindow, float* points, int count) const noexcept
+// meterPeak() of four consecutive windows, in lanes 0 to 3, each summed in exactly the order
+// meterPeak() sums its own.
+TruePeakDetector::Lanes TruePeakDetector::fourMeterPeaks (const float* firstWindow) const noexcept
+{
+    const float* samples = firstWindow + meterWindowStart;
+    Lanes points[meterFactor - 1];
+    for (int k = 0; k < meterFactor - 1; ++k)
+    {
+        const Lanes* taps = meterTapsEveryLane[k];
+        Lanes partial[partialSums];
+        for (int i = 0; i < partialSums; ++i)
+            partial[i] = taps[i] * loadLanes (samples + i);
+        for (int i = partialSums; i < meterTaps; ++i)
+            partial[i % partialSums] += taps[i] * loadLanes (samples + i);
+        points[k] = magnitudes ((partial[0] + partial[1]) + (partial[2] + partial[3]));
+    }
+    // std::max, lane by lane.
+    const Lanes firstTwo = points[0] < points[1] ? points[1] : points[0];
+    return firstTwo < points[2] ? points[2] : firstTwo;
+}
+
+// The half-sample points and the meters' peaks of count consecutive windows, the first of them
+// starting at firstWindow, into the places from first on.
+void TruePeakDetector::pointsAhead (const float* firstWindow, int first, int count) noexcept
 {
     int i = 0;
     for (; i + lanes <= count; i += lanes)
     {
-        const Lanes four = fourHalfBandPoints (firstWindow + i);
-        std::memcpy (points + i, &four, sizeof (four));
+        const Lanes halfways = fourHalfBandPoints (firstWindow + i);
+        const Lanes meterPeaks = fourMeterPeaks (firstWindow + i);
+        std::memcpy (halfwaysAhead + first + i, &halfways, sizeof (halfways));
+        std::memcpy (meterPeaksAhead + first + i, &meterPeaks, sizeof (meterPeaks));
     }
     for (; i < count; ++i)
-        points[i] = halfBandPoint (firstWindow + i);
+    {
+        halfwaysAhead[first + i] = halfBandPoint (firstWindow + i);
+        meterPeaksAhead[first + i] = meterPeak (firstWindow + i);
+    }
 }
 
-// Works out the half-sample points of every waiting sample. Their windows follow one another in
-// memory up to the end of the history's upper copy, and go on from the start of it.
-void TruePeakDetector::computeHalfwaysAhead() noexcept
+// Works out the points of every waiting sample. Their windows follow one another in memory up to
+// the end of the history's upper copy, and go on from the start of it.
+void TruePeakDetector::computePointsAhead() noexcept
 {
     const int firstEnd = takenPos + 1;
     const int contiguous = std::min (pending, halfBandRing + 1 - firstEnd);
-    halfBandPoints (halfBandHistory + firstEnd + halfBandRing - halfBandTaps, halfwaysAhead, contiguous);
-    halfBandPoints (halfBandHistory + 1 + halfBandRing - halfBandTaps, halfwaysAhead + contiguous, pending - contiguous);
+    pointsAhead (halfBandHistory + firstEnd + halfBandRing - halfBandTaps, 0, contiguous);
+    pointsAhead (halfBandHistory + 1 + halfBandRing - halfBandTaps, contiguous, pending - contiguous);
     aheadNext = 0;
     aheadCount = pending;
 }

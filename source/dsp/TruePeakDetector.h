@@ -94,8 +94,9 @@ private:
     float stagePoint (float point) noexcept;
     float halfBandPoint (const float* window) const noexcept;
     Lanes fourHalfBandPoints (const float* firstWindow) const noexcept;
-    void halfBandPoints (const float* firstWindow, float* points, int count) const noexcept;
-    void computeHalfwaysAhead() noexcept;
+    Lanes fourMeterPeaks (const float* firstWindow) const noexcept;
+    void pointsAhead (const float* firstWindow, int first, int count) noexcept;
+    void computePointsAhead() noexcept;
     Lanes fractionalPoints (const Lanes* window) const noexcept;
     float meterPeak (const float* window) const noexcept;
     const float* takeNext() noexcept;
@@ -109,9 +110,11 @@ private:
     int writePos = 0;
     int takenPos = 0;
     int pending = 0;
-    // The half-sample points of waiting samples, worked out four samples at a time in the lanes
-    // as soon as the first of them is measured: the one for the next sample taken is at aheadNext.
+    // The half-sample points and the meters' peaks of waiting samples, worked out four samples at
+    // a time in the lanes as soon as the first of them is measured: those of the next sample
+    // taken are at aheadNext.
     float halfwaysAhead[maxPending] {};
+    float meterPeaksAhead[maxPending] {};
     int aheadNext = 0;
     int aheadCount = 0;
     int stagePos = 0;
@@ -125,6 +128,8 @@ private:
     Lanes polyphase[stageTaps] {};
     // Lane k - 1 of row i: the meters' tap at window point i for the point k / 4 past the sixth.
     Lanes meterPhases[meterTaps] {};
+    // Row k - 1, column i: the tap of meterPhases[i] for the point k / 4 in every lane.
+    Lanes meterTapsEveryLane[meterFactor - 1][meterTaps] {};
     // The input; above 100 kHz only its newest sample is read.
     float halfBandHistory[2 * halfBandRing] {};
     // Every point is kept in all lanes, ready to multiply a row of polyphase.
