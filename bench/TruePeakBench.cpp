@@ -29,24 +29,21 @@ std::vector<std::vector<double>> noiseBlock (double peak)
 }
 
 // Material 12 dB over the 0 dB ceiling is measured and limited at every sample; material 30 dB
-// under it lets the limiter go idle and only delay.
+// under it lets the limiter go idle and only delay. Whole blocks, as the processor hands them over.
 void limiterAlone (benchmark::State& state, double peak)
 {
     const auto input = noiseBlock (peak);
+    auto block = input;
     TruePeakLimiter limiter;
     limiter.prepare (rate);
     limiter.configure (0.0);
 
     for (auto _ : state)
     {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            double left = input[0][static_cast<size_t> (i)];
-            double right = input[1][static_cast<size_t> (i)];
-            limiter.process (left, right, false);
-            benchmark::DoNotOptimize (left);
-            benchmark::DoNotOptimize (right);
-        }
+        block = input;
+        limiter.process (block[0].data(), block[1].data(), blockSize, false);
+        benchmark::DoNotOptimize (block[0].data());
+        benchmark::DoNotOptimize (block[1].data());
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
 }

@@ -44,6 +44,61 @@ void LookaheadGainSmoother::reset() noexcept
 
 double LookaheadGainSmoother::next (double requestedGain) noexcept
 {
+    const double heldGain = hold (requestedGain);
+
+    const auto pos = static_cast<size_t> (averagePos);
+    firstSum += heldGain - firstAverageRing[pos];
+    firstAverageRing[pos] = heldGain;
+    const double firstAverage = firstSum / averageLength;
+
+    secondSum += firstAverage - secondAverageRing[pos];
+    secondAverageRing[pos] = firstAverage;
+    const double secondAverage = secondSum / averageLength;
+
+    averagePos = nextAveragePos (averagePos);
+
+    return secondAverage > 1.0 - unitySnap ? 1.0 : secondAverage;
+}
+
+// The running sums chain every sample to the one before, but their divisions do not: in separate
+// passes over the block the divisions overlap one another instead of each waiting on its sum.
+void LookaheadGainSmoother::process (const double* requestedGains, double* gains, int count) noexcept
+{
+    double sums[maxBlock];
+    double firstAverages[maxBlock];
+
+    int pos = averagePos;
+    for (int i = 0; i < count; ++i)
+    {
+        const double heldGain = hold (requestedGains[i]);
+        firstSum += heldGain - firstAverageRing[static_cast<size_t> (pos)];
+        firstAverageRing[static_cast<size_t> (pos)] = heldGain;
+        sums[i] = firstSum;
+        pos = nextAveragePos (pos);
+    }
+    for (int i = 0; i < count; ++i)
+        firstAverages[i] = sums[i] / averageLength;
+
+    pos = averagePos;
+    for (int i = 0; i < count; ++i)
+    {
+        secondSum += firstAverages[i] - secondAverageRing[static_cast<size_t> (pos)];
+        secondAverageRing[static_cast<size_t> (pos)] = firstAverages[i];
+        sums[i] = secondSum;
+        pos = nextAveragePos (pos);
+    }
+    averagePos = pos;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double secondAverage = sums[i] / averageLength;
+        gains[i] = secondAverage > 1.0 - unitySnap ? 1.0 : secondAverage;
+    }
+}
+
+// The lowest request of the last window + 1, released exponentially once the requests rise.
+double LookaheadGainSmoother::hold (double requestedGain) noexcept
+{
     const int capacity = window + 1;
 
     // The oldest request leaves once it is window + 1 samples old; at most one per sample.
@@ -65,17 +120,5 @@ double LookaheadGainSmoother::next (double requestedGain) noexcept
 
     const double windowMinimum = queueGains[static_cast<size_t> (queueFront)];
     held = windowMinimum < held ? windowMinimum : held + (windowMinimum - held) * releaseCoefficient;
-
-    const auto pos = static_cast<size_t> (averagePos);
-    firstSum += held - firstAverageRing[pos];
-    firstAverageRing[pos] = held;
-    const double firstAverage = firstSum / averageLength;
-
-    secondSum += firstAverage - secondAverageRing[pos];
-    secondAverageRing[pos] = firstAverage;
-    const double secondAverage = secondSum / averageLength;
-
-    averagePos = averagePos + 1 == averageLength ? 0 : averagePos + 1;
-
-    return secondAverage > 1.0 - unitySnap ? 1.0 : secondAverage;
+    return held;
 }

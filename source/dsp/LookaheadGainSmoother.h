@@ -21,7 +21,16 @@ public:
     // the delay line now.
     double next (double requestedGain) noexcept;
 
+    // The most requests process() takes at a time.
+    static constexpr int maxBlock = 64;
+
+    // next() for each of count requests (at most maxBlock), with exactly the gains it gives.
+    void process (const double* requestedGains, double* gains, int count) noexcept;
+
 private:
+    double hold (double requestedGain) noexcept;
+    int nextAveragePos (int pos) const noexcept { return pos + 1 == averageLength ? 0 : pos + 1; }
+
     int window = 2;
     int averageLength = 1;
     double releaseCoefficient = 1.0;

@@ -119,7 +119,10 @@ void TruePeakDetector::design (double sampleRate) noexcept
         halfBandSum += halfBandTerms[j];
     }
     for (int j = 0; j < halfBandTaps / 2; ++j)
+    {
         halfBand[j / lanes][j % lanes] = static_cast<float> (halfBandTerms[j] / halfBandSum);
+        halfBandEveryLane[j] = everyLane (halfBand[j / lanes][j % lanes]);
+    }
 
     // The meters' interpolator as one 49-tap filter at four times the rate, centred on tap 24;
     // phase k takes the taps k, k + 4, ... Its phases are used as they are, not normalised.
@@ -135,6 +138,9 @@ void TruePeakDetector::design (double sampleRate) noexcept
             meterPhases[i][k - 1] = static_cast<float> (sinc (static_cast<double> (tap - meterFilterCentre) / meterFactor) * hann);
         }
     }
+    for (int k = 1; k < meterFactor; ++k)
+        for (int i = 0; i < meterTaps; ++i)
+            meterTapsEveryLane[k - 1][i] = everyLane (meterPhases[i][k - 1]);
 
     constexpr double fractionalTaperSpan = stageTaps / 2 + 1;
     std::fill (std::begin (polyphase), std::end (polyphase), Lanes {});
@@ -161,26 +167,56 @@ void TruePeakDetector::clearState() noexcept
 {
     std::fill (std::begin (halfBandHistory), std::end (halfBandHistory), 0.0f);
     std::fill (std::begin (stageHistory), std::end (stageHistory), Lanes {});
-    halfBandPos = 0;
+    writePos = 0;
+    takenPos = 0;
+    pending = 0;
+    aheadNext = 0;
+    aheadCount = 0;
     stagePos = 0;
     last = 0.0f;
     beforeLast = 0.0f;
     quietPoints = 0;
 }
 
-float TruePeakDetector::measure (float x) noexcept
+void TruePeakDetector::append (const float* samples, int count) noexcept
 {
-    if (! halfBandOn)
-        return stagePoint (x);
+    for (int i = 0; i < count; ++i)
+    {
+        halfBandHistory[writePos] = samples[i];
+        halfBandHistory[writePos + halfBandRing] = samples[i];
+        writePos = writePos + 1 == halfBandRing ? 0 : writePos + 1;
+    }
+    pending += count;
+}
 
-    pushHalfBand (x);
-    const float* window = halfBandWindow (0);
+float TruePeakDetector::measureNext() noexcept
+{
+    if (halfBandOn && aheadNext == aheadCount)
+        computePointsAhead();
+
+    const float* window = takeNext();
+    if (! halfBandOn)
+        return stagePoint (window[halfBandTaps - 1]);
+
     const float delayed = window[halfBandCentre];
-    const float halfway = halfBandPoint (window);
+    const float halfway = halfwaysAhead[aheadNext - 1];
 
     const float delayedPeak = stagePoint (delayed);
     const float stagePeak = std::max (delayedPeak, stagePoint (halfway));
-    return std::max (stagePeak, meterPeak (window));
+    return std::max (stagePeak, meterPeaksAhead[aheadNext - 1]);
+}
+
+void TruePeakDetector::skipNext() noexcept
+{
+    const float* window = takeNext();
+    if (! halfBandOn)
+        pushStage (window[halfBandTaps - 1]);
+}
+
+float TruePeakDetector::measure (float x) noexcept
+{
+    append (&x, 1);
+    return measureNext();
 }
 
 float TruePeakDetector::measureAsMeters (float x) noexcept
@@ -188,17 +224,15 @@ float TruePeakDetector::measureAsMeters (float x) noexcept
     if (! halfBandOn)
         return measure (x);
 
-    pushHalfBand (x);
-    const float* window = halfBandWindow (0);
+    append (&x, 1);
+    const float* window = takeNext();
     return std::max (std::abs (window[meterWindowStart + meterTaps / 2 - 1]), meterPeak (window));
 }
 
 void TruePeakDetector::measureCheap (float x) noexcept
 {
-    if (halfBandOn)
-        pushHalfBand (x);
-    else
-        pushStage (x);
+    append (&x, 1);
+    skipNext();
 }
 
 void TruePeakDetector::rebuildStage() noexcept
@@ -293,6 +327,82 @@ float TruePeakDetector::halfBandPoint (const float* window) const noexcept
     return sumOfLanes ((partial[0] + partial[1]) + (partial[2] + partial[3]));
 }
 
+// The half-sample points of four consecutive windows, in lanes 0 to 3, each summed in exactly
+// the order halfBandPoint() sums its own: the lanes hold samples here, not taps.
+TruePeakDetector::Lanes TruePeakDetector::fourHalfBandPoints (const float* firstWindow) const noexcept
+{
+    const auto term = [this, firstWindow] (int j)
+    { return halfBandEveryLane[j] * (loadLanes (firstWindow + j) + loadLanes (firstWindow + halfBandTaps - 1 - j)); };
+
+    // halfBandPoint()'s lane l holds the taps l, l + 4, ...; its partial sum q the blocks q, q + 4, ...
+    constexpr int foldedTaps = halfBandTaps / 2;
+    Lanes laneSums[lanes];
+    for (int l = 0; l < lanes; ++l)
+    {
+        Lanes partial[partialSums];
+        for (int q = 0; q < partialSums; ++q)
+        {
+            partial[q] = term (lanes * q + l);
+            for (int j = lanes * (q + partialSums) + l; j < foldedTaps; j += lanes * partialSums)
+                partial[q] += term (j);
+        }
+        laneSums[l] = (partial[0] + partial[1]) + (partial[2] + partial[3]);
+    }
+    return (laneSums[0] + laneSums[2]) + (laneSums[1] + laneSums[3]);
+}
+
+// meterPeak() of four consecutive windows, in lanes 0 to 3, each summed in exactly the order
+// meterPeak() sums its own.
+TruePeakDetector::Lanes TruePeakDetector::fourMeterPeaks (const float* firstWindow) const noexcept
+{
+    const float* samples = firstWindow + meterWindowStart;
+    Lanes points[meterFactor - 1];
+    for (int k = 0; k < meterFactor - 1; ++k)
+    {
+        const Lanes* taps = meterTapsEveryLane[k];
+        Lanes partial[partialSums];
+        for (int i = 0; i < partialSums; ++i)
+            partial[i] = taps[i] * loadLanes (samples + i);
+        for (int i = partialSums; i < meterTaps; ++i)
+            partial[i % partialSums] += taps[i] * loadLanes (samples + i);
+        points[k] = magnitudes ((partial[0] + partial[1]) + (partial[2] + partial[3]));
+    }
+    // std::max, lane by lane.
+    const Lanes firstTwo = points[0] < points[1] ? points[1] : points[0];
+    return firstTwo < points[2] ? points[2] : firstTwo;
+}
+
+// The half-sample points and the meters' peaks of count consecutive windows, the first of them
+// starting at firstWindow, into the places from first on.
+void TruePeakDetector::pointsAhead (const float* firstWindow, int first, int count) noexcept
+{
+    int i = 0;
+    for (; i + lanes <= count; i += lanes)
+    {
+        const Lanes halfways = fourHalfBandPoints (firstWindow + i);
+        const Lanes meterPeaks = fourMeterPeaks (firstWindow + i);
+        std::memcpy (halfwaysAhead + first + i, &halfways, sizeof (halfways));
+        std::memcpy (meterPeaksAhead + first + i, &meterPeaks, sizeof (meterPeaks));
+    }
+    for (; i < count; ++i)
+    {
+        halfwaysAhead[first + i] = halfBandPoint (firstWindow + i);
+        meterPeaksAhead[first + i] = meterPeak (firstWindow + i);
+    }
+}
+
+// Works out the points of every waiting sample. Their windows follow one another in memory up to
+// the end of the history's upper copy, and go on from the start of it.
+void TruePeakDetector::computePointsAhead() noexcept
+{
+    const int firstEnd = takenPos + 1;
+    const int contiguous = std::min (pending, halfBandRing + 1 - firstEnd);
+    pointsAhead (halfBandHistory + firstEnd + halfBandRing - halfBandTaps, 0, contiguous);
+    pointsAhead (halfBandHistory + 1 + halfBandRing - halfBandTaps, contiguous, pending - contiguous);
+    aheadNext = 0;
+    aheadCount = pending;
+}
+
 // The points k / phases past the window centre, k = 1 ... phases - 1, in lanes 0, 1, ...
 TruePeakDetector::Lanes TruePeakDetector::fractionalPoints (const Lanes* window) const noexcept
 {
@@ -317,11 +427,14 @@ float TruePeakDetector::meterPeak (const float* window) const noexcept
     return std::max (std::max (points[0], points[1]), points[2]);
 }
 
-void TruePeakDetector::pushHalfBand (float x) noexcept
+// Moves on to the oldest waiting sample and returns its interpolator window.
+const float* TruePeakDetector::takeNext() noexcept
 {
-    halfBandHistory[halfBandPos] = x;
-    halfBandHistory[halfBandPos + halfBandRing] = x;
-    halfBandPos = halfBandPos + 1 == halfBandRing ? 0 : halfBandPos + 1;
+    takenPos = takenPos + 1 == halfBandRing ? 0 : takenPos + 1;
+    --pending;
+    if (aheadNext < aheadCount)
+        ++aheadNext;
+    return halfBandWindow (0);
 }
 
 void TruePeakDetector::pushStage (float point) noexcept
@@ -330,8 +443,8 @@ void TruePeakDetector::pushStage (float point) noexcept
     stagePos = stagePos + 1 == stageTaps ? 0 : stagePos + 1;
 }
 
-// The interpolator's window, oldest first, whose newest sample arrived samplesBack samples ago.
+// The interpolator's window, oldest first, whose newest sample was taken samplesBack samples ago.
 const float* TruePeakDetector::halfBandWindow (int samplesBack) const noexcept
 {
-    return halfBandHistory + halfBandPos + halfBandRing - halfBandTaps - samplesBack;
+    return halfBandHistory + takenPos + halfBandRing - halfBandTaps - samplesBack;
 }

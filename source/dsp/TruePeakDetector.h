@@ -28,6 +28,20 @@ public:
     // Forgets the signal; keeps the coefficients and the gate.
     void clearState() noexcept;
 
+    // The most samples that may wait in the input history to be measured or skipped.
+    static constexpr int maxPending = 64;
+
+    // Stores samples ahead of measuring them, at most maxPending waiting at a time. Reading back
+    // a whole run stored beforehand spares the processor the stall of loading a vector over a
+    // sample it has only just stored.
+    void append (const float* samples, int count) noexcept;
+
+    // Takes the oldest waiting sample as measure() would take it.
+    float measureNext() noexcept;
+
+    // Takes the oldest waiting sample as measureCheap() would take it.
+    void skipNext() noexcept;
+
     // Feeds one sample; returns the largest magnitude among the points it produced, which
     // belong to the input delayForRate() samples back.
     float measure (float x) noexcept;
@@ -68,8 +82,8 @@ private:
     // With the half-band on, every input sample puts two points into the stage window.
     static constexpr int inputsPerStageWindow = stageTaps / 2;
     // Longer than the interpolator so that rebuildStage() can still reach the full window of
-    // each of the last inputsPerStageWindow samples.
-    static constexpr int halfBandRing = halfBandTaps + inputsPerStageWindow;
+    // each of the last inputsPerStageWindow samples, with maxPending samples waiting beyond them.
+    static constexpr int halfBandRing = halfBandTaps + inputsPerStageWindow + maxPending;
     // The meters' interpolator: 4x, 12 input samples a phase, around the same input sample as the
     // stage centre so that both report the same moment. The window's sixth sample is that one.
     static constexpr int meterFactor = 4;
@@ -79,25 +93,44 @@ private:
 
     float stagePoint (float point) noexcept;
     float halfBandPoint (const float* window) const noexcept;
+    Lanes fourHalfBandPoints (const float* firstWindow) const noexcept;
+    Lanes fourMeterPeaks (const float* firstWindow) const noexcept;
+    void pointsAhead (const float* firstWindow, int first, int count) noexcept;
+    void computePointsAhead() noexcept;
     Lanes fractionalPoints (const Lanes* window) const noexcept;
     float meterPeak (const float* window) const noexcept;
-    void pushHalfBand (float x) noexcept;
+    const float* takeNext() noexcept;
     void pushStage (float point) noexcept;
     const float* halfBandWindow (int samplesBack) const noexcept;
     const Lanes* stageWindow() const noexcept { return stageHistory + stagePos; }
 
     bool halfBandOn = true;
     int phases = maxPhases;
-    int halfBandPos = 0;
+    // Where the next appended sample goes, and just past the newest sample taken.
+    int writePos = 0;
+    int takenPos = 0;
+    int pending = 0;
+    // The half-sample points and the meters' peaks of waiting samples, worked out four samples at
+    // a time in the lanes as soon as the first of them is measured: those of the next sample
+    // taken are at aheadNext.
+    float halfwaysAhead[maxPending] {};
+    float meterPeaksAhead[maxPending] {};
+    int aheadNext = 0;
+    int aheadCount = 0;
     int stagePos = 0;
     // The interpolator is symmetric, so only its older half is kept: tap j serves both the
     // sample j and the sample 103 - j of the window.
     Lanes halfBand[halfBandTaps / 2 / lanes] {};
+    // Tap j of the older half in every lane, for four windows side by side.
+    Lanes halfBandEveryLane[halfBandTaps / 2] {};
     // Transposed: lane k - 1 of row i is the tap at window point i of the interpolator for the
     // point k / phases past the centre; unused lanes are 0.
     Lanes polyphase[stageTaps] {};
     // Lane k - 1 of row i: the meters' tap at window point i for the point k / 4 past the sixth.
     Lanes meterPhases[meterTaps] {};
+    // Row k - 1, column i: the tap of meterPhases[i] for the point k / 4 in every lane.
+    Lanes meterTapsEveryLane[meterFactor - 1][meterTaps] {};
+    // The input; above 100 kHz only its newest sample is read.
     float halfBandHistory[2 * halfBandRing] {};
     // Every point is kept in all lanes, ready to multiply a row of polyphase.
     Lanes stageHistory[2 * stageTaps] {};

@@ -113,31 +113,74 @@ void TruePeakLimiter::process (double* left, double* right, int numSamples, bool
     for (int start = 0; start < numSamples; start += gainChunk)
     {
         const int length = std::min (gainChunk, numSamples - start);
+        const double* const channels[] = { left + start, right + start };
+        for (size_t ch = 0; ch < detectors.size(); ++ch)
+        {
+            float samples[gainChunk];
+            for (int i = 0; i < length; ++i)
+                samples[i] = static_cast<float> (channels[ch][i]);
+            detectors[ch].append (samples, length);
+        }
+
         double gains[gainChunk];
-        for (int i = 0; i < length; ++i)
-            gains[i] = nextGain (left[start + i], right[start + i], delta);
+        // While the smoother has not yet run clean long enough for the limiter to idle, no sample
+        // in the chunk can idle, and the whole chunk can be measured before any of it is smoothed.
+        if (! delta && cleanSamples + length <= cleanRunBeforeIdle)
+            activeChunkGains (left + start, right + start, gains, length);
+        else
+            for (int i = 0; i < length; ++i)
+                gains[i] = nextGain (left[start + i], right[start + i], delta);
         delayAndApply (left + start, right + start, gains, length);
     }
 }
 
 double TruePeakLimiter::nextGain (double left, double right, bool delta) noexcept
 {
+    followCeilingAndLevel (left, right);
+
+    const bool settled = quietSamples > quietRunBeforeIdle && cleanSamples >= cleanRunBeforeIdle;
+    if (delta || settled)
+    {
+        idle();
+        return 1.0;
+    }
+
+    rebuildIfStale();
+    return smoothedGain (measuredWantedGain());
+}
+
+// The same gains as nextGain() for a chunk in which every sample is limited. The detectors go
+// through all of it first: the smoother's branches then wait on a load, not on the detectors'
+// long chains of arithmetic, which a misprediction would otherwise expose sample after sample.
+void TruePeakLimiter::activeChunkGains (const double* left, const double* right, double* gains, int numSamples) noexcept
+{
+    double wanted[gainChunk] {};
+    for (int i = 0; i < numSamples; ++i)
+    {
+        followCeilingAndLevel (left[i], right[i]);
+        // After the ceiling: a rebuild counts the quiet points against the gate it sets.
+        rebuildIfStale();
+        wanted[i] = measuredWantedGain();
+    }
+
+    // No sample here has run clean long enough to set the smoother to unity: every one goes
+    // through it.
+    smootherAtUnity = false;
+    smoother.process (wanted, gains, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        cleanSamples = wanted[i] >= 1.0 && gains[i] >= 1.0 ? std::min (cleanSamples + 1, runLimit) : 0;
+}
+
+void TruePeakLimiter::followCeilingAndLevel (double left, double right) noexcept
+{
     if (const double gain = ceiling.next(); gain != ceilingGain)
         applyCeiling (gain);
 
     const double level = std::max (std::abs (left), std::abs (right));
     quietSamples = level > quietLevel ? 0 : std::min (quietSamples + 1, runLimit);
-
-    const bool settled = quietSamples > quietRunBeforeIdle && cleanSamples >= cleanRunBeforeIdle;
-    if (delta || settled)
-    {
-        idle (left, right);
-        return 1.0;
-    }
-    return activeGain (left, right);
 }
 
-double TruePeakLimiter::activeGain (double left, double right) noexcept
+void TruePeakLimiter::rebuildIfStale() noexcept
 {
     if (historyStale)
     {
@@ -145,13 +188,20 @@ double TruePeakLimiter::activeGain (double left, double right) noexcept
             detector.rebuildStage();
         historyStale = false;
     }
+}
 
-    const double peakLeft = detectors[0].measure (static_cast<float> (left));
-    const double peakRight = detectors[1].measure (static_cast<float> (right));
+// The gain that would bring the louder channel's next true peak down to the ceiling, or 1.
+double TruePeakLimiter::measuredWantedGain() noexcept
+{
+    const double peakLeft = detectors[0].measureNext();
+    const double peakRight = detectors[1].measureNext();
     const double wantedLeft = peakLeft > ceilingGain ? ceilingGain / peakLeft : 1.0;
     const double wantedRight = peakRight > ceilingGain ? ceilingGain / peakRight : 1.0;
-    const double wanted = std::min (wantedLeft, wantedRight);
+    return std::min (wantedLeft, wantedRight);
+}
 
+double TruePeakLimiter::smoothedGain (double wanted) noexcept
+{
     double gain = 1.0;
     if (wanted >= 1.0 && cleanSamples >= cleanRunBeforeIdle)
     {
@@ -167,12 +217,12 @@ double TruePeakLimiter::activeGain (double left, double right) noexcept
     return gain;
 }
 
-void TruePeakLimiter::idle (double left, double right) noexcept
+void TruePeakLimiter::idle() noexcept
 {
     setSmootherToUnity();
     historyStale = true;
-    detectors[0].measureCheap (static_cast<float> (left));
-    detectors[1].measureCheap (static_cast<float> (right));
+    for (auto& detector : detectors)
+        detector.skipNext();
 }
 
 void TruePeakLimiter::setSmootherToUnity() noexcept

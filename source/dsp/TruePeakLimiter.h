@@ -55,11 +55,17 @@ public:
 private:
     // The gains are worked out this many samples at a time, then the audio goes through the delay.
     static constexpr int gainChunk = 64;
+    static_assert (gainChunk <= TruePeakDetector::maxPending, "a chunk waits whole in the detectors");
+    static_assert (gainChunk <= LookaheadGainSmoother::maxBlock, "a chunk is smoothed in one go");
 
     double nextGain (double left, double right, bool delta) noexcept;
+    void activeChunkGains (const double* left, const double* right, double* gains, int numSamples) noexcept;
+    void followCeilingAndLevel (double left, double right) noexcept;
     void applyCeiling (double gain) noexcept;
-    double activeGain (double left, double right) noexcept;
-    void idle (double left, double right) noexcept;
+    void rebuildIfStale() noexcept;
+    double measuredWantedGain() noexcept;
+    double smoothedGain (double wanted) noexcept;
+    void idle() noexcept;
     void setSmootherToUnity() noexcept;
     void delayAndApply (double* left, double* right, const double* gains, int numSamples) noexcept;
 

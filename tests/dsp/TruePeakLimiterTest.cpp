@@ -252,3 +252,63 @@ TEST (TruePeakLimiter, FirstLoudSamplesAfterAQuietStretchAreCaught)
         EXPECT_LT (peakDb, ceilingDb + 0.1) << rate;
     }
 }
+
+// Blocks are measured and smoothed a chunk at a time; they must give exactly the samples that the
+// same input gives one sample at a time, through every state the limiter passes: limiting, going
+// idle in a quiet stretch and waking up, a ceiling glide, and DELTA switched on and off.
+TEST (TruePeakLimiter, BlocksGiveWhatSampleBySampleGives)
+{
+    constexpr double ceilingDb = -1.0;
+    constexpr int blockSizes[] = { 3, 64, 100, 512 };
+    for (const double rate : { 48000.0, 192000.0 })
+    {
+        // Quiet long enough for the release to settle and the limiter to idle, before and after
+        // the first loud stretch.
+        const int loudLength = static_cast<int> (0.1 * rate);
+        const auto quiet = stereoMaterial (loudMaterials[1], rate, static_cast<int> (0.2 * rate), fromDb (ceilingDb - 30.0));
+        const auto longQuiet = stereoMaterial (loudMaterials[1], rate, static_cast<int> (1.2 * rate), fromDb (ceilingDb - 30.0));
+        const auto loud = stereoMaterial (loudMaterials[0], rate, loudLength, fromDb (ceilingDb + 12.0));
+        const auto loudAgain = stereoMaterial (loudMaterials[2], rate, loudLength, fromDb (ceilingDb + 6.0));
+        Stereo input;
+        for (const auto* part : { &quiet, &loud, &longQuiet, &loudAgain })
+        {
+            input.left.insert (input.left.end(), part->left.begin(), part->left.end());
+            input.right.insert (input.right.end(), part->right.begin(), part->right.end());
+        }
+
+        const auto total = static_cast<int> (input.left.size());
+        const int glideAt = static_cast<int> (quiet.left.size()) + loudLength / 2;
+        const CeilingGlide glide { ceilingDb, ceilingDb - 3.0, static_cast<int> (0.01 * rate) };
+        const auto deltaAt = [total] (int n) { return n >= total - 700 && n < total - 300; };
+
+        auto oneByOne = makeLimiter (rate, ceilingDb);
+        Stereo expected = input;
+        for (int n = 0; n < total; ++n)
+        {
+            if (n == glideAt)
+                oneByOne.configure (glide);
+            oneByOne.process (expected.left[static_cast<size_t> (n)], expected.right[static_cast<size_t> (n)], deltaAt (n));
+        }
+
+        for (const int blockSize : blockSizes)
+        {
+            auto blockwise = makeLimiter (rate, ceilingDb);
+            Stereo output = input;
+            // Blocks are cut where the glide and DELTA change, as the processor cuts them.
+            const int cuts[] = { glideAt, total - 700, total - 300, total };
+            int start = 0;
+            for (const int cut : cuts)
+            {
+                if (start == glideAt)
+                    blockwise.configure (glide);
+                for (; start < cut; start += std::min (blockSize, cut - start))
+                {
+                    const int length = std::min (blockSize, cut - start);
+                    blockwise.process (output.left.data() + start, output.right.data() + start, length, deltaAt (start));
+                }
+            }
+            EXPECT_EQ (firstDifference (output.left, expected.left), -1) << rate << " in blocks of " << blockSize;
+            EXPECT_EQ (firstDifference (output.right, expected.right), -1) << rate << " in blocks of " << blockSize;
+        }
+    }
+}
