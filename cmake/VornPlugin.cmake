@@ -43,8 +43,8 @@ file(GLOB_RECURSE vorn_sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/*.h")
 target_sources(Vorn PRIVATE ${vorn_sources})
 
-# Our own sources get full warnings; JUCE's module sources keep their own flags.
-set_source_files_properties(${vorn_sources} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+# Our own sources get our warnings; JUCE's module sources, compiled in the same target, stay quiet.
+set_source_files_properties(${vorn_sources} PROPERTIES COMPILE_OPTIONS "${VORN_WARNING_FLAGS}")
 # The audio code may compute both sides of a select: floating-point exceptions are never unmasked
 # here, and only then does GCC turn the per-sample curve and detector loops into vector code.
 # Results are unchanged; non-finite values are still handled exactly.

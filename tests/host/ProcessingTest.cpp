@@ -24,7 +24,7 @@ struct Setting
 
 std::string settingName (const ::testing::TestParamInfo<Setting>& info)
 {
-    return (HostedPlugin::formatName (info.param.format) + "_" + juce::String (juce::roundToInt (info.param.sampleRate))).toStdString();
+    return (HostedPlugin::formatName (instance.param.format) + "_" + juce::String (juce::roundToInt (instance.param.sampleRate))).toStdString();
 }
 
 std::vector<Setting> everyFormatAndRate()
@@ -164,4 +164,4 @@ TEST_P (HostedLifecycle, SurvivesReleasePrepareCyclesAndRateChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedLifecycle, ::testing::ValuesIn (HostedPlugin::allFormats),
-                          [] (const auto& info) { return HostedPlugin::formatName (info.param).toStdString(); });
+                          [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });
