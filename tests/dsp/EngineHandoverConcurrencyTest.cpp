@@ -40,8 +40,8 @@ constexpr Setting changes[] = { { 8, false }, { 0, false }, { 5, true }, { 2, fa
 class AudioThread
 {
 public:
-    AudioThread (VornAudioProcessor& processor, int blockSize)
-        : processor (processor), blockSize (blockSize), thread ([this] { run(); })
+    AudioThread (VornAudioProcessor& processorToPlay, int blockLength)
+        : processor (processorToPlay), blockSize (blockLength), thread ([this] { run(); })
     {
     }
 

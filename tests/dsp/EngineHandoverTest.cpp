@@ -32,7 +32,7 @@ void apply (VornAudioProcessor& processor, const Settings& settings)
 class Playback
 {
 public:
-    Playback (const Settings& settings, int blockSize) : blockSize (blockSize)
+    Playback (const Settings& settings, int blockLength) : blockSize (blockLength)
     {
         apply (processor, settings);
         processor.prepareToPlay (rate, blockSize);
