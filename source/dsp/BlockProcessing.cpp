@@ -2,6 +2,7 @@
 
 #include "dsp/PluginProcessor.h"
 
+#include "dsp/Decibels.h"
 #include "dsp/FiniteSample.h"
 #include "dsp/ParameterIds.h"
 
@@ -10,20 +11,9 @@
 namespace
 {
 constexpr double switchFadeSeconds = 0.005;
-constexpr float silentGainDb = -100.0f;
 // How far over the ceiling the output must go to count as over it.
 constexpr double overCeilingMarginDb = 0.05;
-
-double gainFromDb (float db) noexcept
-{
-    return db > silentGainDb ? std::pow (10.0, static_cast<double> (db) / 20.0) : 0.0;
-}
-
-float toDb (float magnitude) noexcept
-{
-    return magnitude > 0.0f ? juce::jmax (VornAudioProcessor::silenceDb, 20.0f * std::log10 (magnitude))
-                            : VornAudioProcessor::silenceDb;
-}
+const double overCeilingMargin = decibelsToGain (overCeilingMarginDb);
 
 void boundSamples (double* samples, int n) noexcept
 {
@@ -130,7 +120,7 @@ void VornAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& block)
 
     limiter.configure (ceilingGlide);
     const double ceilingBefore = limiter.getHighestCeilingGain();
-    outputGain.setTargetValue (gainFromDb (gainParam->load()));
+    outputGain.setTargetValue (decibelsToGain (gainParam->load()));
     const bool bypassOn = bypassParam->load() > 0.5f;
     const bool metering = editorOpen.load (std::memory_order_relaxed);
     // What the detectors and the accumulator held when the editor closed is long gone from the
@@ -321,10 +311,10 @@ void VornAudioProcessor::feedMeters (const Channels& channels, int begin, int en
 
 void VornAudioProcessor::publishMeters (float inPeak, float outPeak, double ceilingGain) noexcept
 {
-    raiseTo (inputPeakDb, toDb (inPeak));
-    raiseTo (outputPeakDb, toDb (outPeak));
+    raiseTo (inputPeakDb, gainToDecibels (inPeak));
+    raiseTo (outputPeakDb, gainToDecibels (outPeak));
 
-    const double overThreshold = ceilingGain * std::pow (10.0, overCeilingMarginDb / 20.0);
+    const double overThreshold = ceilingGain * overCeilingMargin;
     if (! deltaActive && static_cast<double> (outPeak) > overThreshold)
         overCeiling.store (true);
 }
@@ -344,7 +334,7 @@ void VornAudioProcessor::reset()
     dryRing.clear();
     dryWritePos = 0;
 
-    outputGain.setCurrentAndTargetValue (gainFromDb (gainParam->load()));
+    outputGain.setCurrentAndTargetValue (decibelsToGain (gainParam->load()));
     bypassMix = bypassParam->load() > 0.5f ? 1.0 : 0.0;
     switchFade = 1.0;
     silenceAfterSwitch = 0;

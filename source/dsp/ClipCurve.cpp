@@ -1,6 +1,7 @@
 #include "dsp/ClipCurve.h"
 
 #include "dsp/ApproxMath.h"
+#include "dsp/Decibels.h"
 #include "dsp/FiniteSample.h"
 
 #include <algorithm>
@@ -12,9 +13,6 @@
 
 namespace
 {
-// 20·log10(2): decibels and gains go through log2/exp2, which are cheaper than log10/pow.
-constexpr double decibelsPerDoubling = 6.020599913279624;
-
 // CLASSIC orders run from 3 (softest) to 31 (hardest), always odd so the curve stays symmetric.
 constexpr int lowestClassicOrder = 3;
 constexpr int classicOrderSpan = 28;
@@ -199,11 +197,6 @@ int samplesFor (double seconds, double rate) noexcept
     return std::max (1, static_cast<int> (std::lround (seconds * rate)));
 }
 } // namespace
-
-double decibelsToGain (double decibels) noexcept
-{
-    return std::exp2 (decibels / decibelsPerDoubling);
-}
 
 ClipShape makeClipShape (int mode, double softness) noexcept
 {

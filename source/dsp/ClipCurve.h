@@ -22,10 +22,6 @@ struct CurveSettings
     bool delta = false;      // output what the curve removes instead of the clipped signal
 };
 
-// Gain from decibels as the curve computes it: whatever follows the curve's ceiling takes the same
-// bits from the same level.
-double decibelsToGain (double decibels) noexcept;
-
 // A ceiling on its way to a new level: where it stands, where it is heading, and in how many
 // samples it gets there along a straight line in decibels (0 once it is there).
 struct CeilingGlide

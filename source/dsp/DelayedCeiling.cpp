@@ -1,5 +1,7 @@
 #include "dsp/DelayedCeiling.h"
 
+#include "dsp/Decibels.h"
+
 #include <algorithm>
 
 void DelayedCeiling::prepare (int maxDelay)

@@ -3,20 +3,12 @@
 
 #include "dsp/PluginProcessor.h"
 
-#include "dsp/ParameterIds.h"
-
 namespace
 {
 constexpr double fallbackSampleRate = 48000.0;
 constexpr int dryRingMargin = 16384;
 constexpr double bypassFadeSeconds = 0.01;
 constexpr double gainRampSeconds = 0.02;
-constexpr double historyPeriodSeconds = 0.0025;
-
-int truncatedIndex (float value, int highest) noexcept
-{
-    return juce::jlimit (0, highest, static_cast<int> (value));
-}
 } // namespace
 
 void VornAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
@@ -43,7 +35,7 @@ void VornAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
     dryRing.clear();
 
     bypassStep = 1.0 / (bypassFadeSeconds * rate);
-    samplesPerEntry = juce::jmax (1, static_cast<int> (std::lround (historyPeriodSeconds * rate)));
+    samplesPerEntry = samplesPerHistoryEntry (rate);
     outputGain.reset (static_cast<int> (std::floor (gainRampSeconds * rate)));
 
     delete pendingEngine.exchange (nullptr);
@@ -64,10 +56,7 @@ void VornAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
 
 VornAudioProcessor::WantedEngine VornAudioProcessor::wantedEngine() const noexcept
 {
-    const int render = static_cast<int> (renderQualityParam->load());
-    const int quality = (isNonRealtime() && render > 0) ? truncatedIndex (static_cast<float> (render - 1), maxQualityIndex)
-                                                        : truncatedIndex (qualityParam->load(), maxQualityIndex);
-    return { quality, phaseParam->load() > 0.5f };
+    return chooseEngine (qualityParam->load(), renderQualityParam->load(), phaseParam->load(), isNonRealtime());
 }
 
 int VornAudioProcessor::totalLatency() const noexcept
@@ -120,7 +109,7 @@ void VornAudioProcessor::retirePendingEngine() noexcept
 
 void VornAudioProcessor::requestEngine (WantedEngine wanted) noexcept
 {
-    requestedConfig.store (wanted.qualityIndex * 2 + (wanted.minimumPhase ? 1 : 0));
+    requestedConfig.store (wanted.key());
 }
 
 // Audio thread, at the sample where the switch fade reaches silence.
@@ -160,7 +149,8 @@ void VornAudioProcessor::timerCallback()
         // The generation is read before the sizes: a preparation that overtakes the build is
         // always noticed, here or by the audio thread.
         const int generation = prepareGeneration.load();
-        auto built = buildEngine (code / 2, (code & 1) != 0, preparedBlockSize.load(), preparedSampleRate.load());
+        const auto wanted = EngineChoice::fromKey (code);
+        auto built = buildEngine (wanted.qualityIndex, wanted.minimumPhase, preparedBlockSize.load(), preparedSampleRate.load());
         built->generation = generation;
 
         if (prepareGeneration.load() == generation)

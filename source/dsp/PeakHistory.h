@@ -1,7 +1,19 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+
+// The history takes one entry every 2.5 ms of audio, whatever the sample rate.
+inline constexpr int historyEntriesPerSecond = 400;
+inline constexpr double historyPeriodSeconds = 1.0 / historyEntriesPerSecond;
+
+// The history period in whole samples at a rate.
+inline int samplesPerHistoryEntry (double sampleRate) noexcept
+{
+    return std::max (1, static_cast<int> (std::lround (historyPeriodSeconds * sampleRate)));
+}
 
 // The extremes of the input and the output over one history period, both channels pooled.
 struct PeakHistoryEntry

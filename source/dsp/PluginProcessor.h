@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/ClipEngine.h"
+#include "dsp/Decibels.h"
+#include "dsp/EngineChoice.h"
 #include "dsp/PeakHistory.h"
 #include "dsp/TruePeakDetector.h"
 #include "dsp/TruePeakLimiter.h"
@@ -97,17 +99,11 @@ public:
     // right after it reverts the preset. Then names the setting.
     void applyPreset (const std::function<void()>& setValues, const juce::String& name);
 
-    static constexpr float silenceDb = -100.0f;
-
 private:
     // Lets tests play the message thread's part at chosen moments and look at the hand-over slots.
     friend struct EngineHandoverProbe;
 
-    struct WantedEngine
-    {
-        int qualityIndex;
-        bool minimumPhase;
-    };
+    using WantedEngine = EngineChoice;
 
     // The block's channels after the curve (in place, limited, then finished for output) and
     // the dry input lined up with them. A mono block's second processed channel is a copy of the first.

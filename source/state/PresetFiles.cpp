@@ -17,19 +17,6 @@ struct PresetFileOrder
     }
 };
 
-// The file's bytes are checked before JUCE's parser sees them, and the parser is given the text
-// rather than the file, so it has no way to open other files named by a document type definition.
-juce::ValueTree readPresetTree (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || bytes.getSize() > static_cast<size_t> (std::numeric_limits<int>::max())
-        || ! isSafeToParse (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize())))
-        return {};
-
-    const auto xml = juce::XmlDocument (bytes.toString()).getDocumentElement();
-    return xml != nullptr ? StateTree::fromXml (*xml) : juce::ValueTree();
-}
-
 // Where a save writes before it replaces the preset: hidden, and never ending in the preset
 // extension, so that what a save cut short by a crash leaves behind is never offered as a preset.
 juce::File temporaryFileFor (const juce::File& file)
@@ -49,7 +36,7 @@ bool isLeftoverOfAnOlderSave (const juce::File& file)
     if (markerAt <= 0 || digits.isEmpty() || ! digits.containsOnly ("0123456789abcdef"))
         return false;
 
-    const auto tree = readPresetTree (file);
+    const auto tree = PresetFiles::readPresetTree (file);
     return ! tree.isValid() || StateTree::presetName (tree) == name.substring (0, markerAt);
 }
 
@@ -75,6 +62,19 @@ bool replaceWholeFile (const juce::File& file, const juce::String& text)
 
 namespace PresetFiles
 {
+// The file's bytes are checked before JUCE's parser sees them, and the parser is given the text
+// rather than the file, so it has no way to open other files named by a document type definition.
+juce::ValueTree readPresetTree (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || bytes.getSize() > static_cast<size_t> (std::numeric_limits<int>::max())
+        || ! isSafeToParse (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize())))
+        return {};
+
+    const auto xml = juce::XmlDocument (bytes.toString()).getDocumentElement();
+    return xml != nullptr ? StateTree::fromXml (*xml) : juce::ValueTree();
+}
+
 juce::File presetsFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
@@ -136,7 +136,7 @@ bool saveUserPreset (VornAudioProcessor& processor, const juce::File& chosen)
 std::optional<PresetScope::Values> userPresetValues (const juce::Array<juce::AudioProcessorParameter*>& parameters,
                                                      const juce::File& file)
 {
-    auto tree = readPresetTree (file);
+    auto tree = PresetFiles::readPresetTree (file);
     if (! tree.isValid())
         return {};
 

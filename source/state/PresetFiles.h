@@ -2,7 +2,7 @@
 
 #include "state/PresetScope.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
 
@@ -24,6 +24,10 @@ juce::Array<juce::File> listUserPresets();
 
 // The file the save dialog proposes: the current preset's name, or "Preset".
 juce::File proposedPresetFile (const VornAudioProcessor& processor);
+
+// The preset file's tree as it stands, before any repair; invalid for a missing, unreadable or
+// unsafe file, or one that is not XML.
+juce::ValueTree readPresetTree (const juce::File& file);
 
 // The file a dialog result is written to: the result itself when it already ends in our
 // extension, else the result with its last dot-suffix replaced by it (or the extension added).

@@ -1,9 +1,10 @@
 #include "ui/CurveView.h"
 
 #include "dsp/ClipCurve.h"
+#include "dsp/Decibels.h"
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
-#include "state/Settings.h"
+#include "ui/BilingualText.h"
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
@@ -24,6 +25,7 @@ constexpr float textTop = 2.0f;
 constexpr float textHeight = 14.0f;
 constexpr float titleFontHeight = 10.0f;
 constexpr float slopeFontHeight = 10.0f;
+constexpr BilingualText title { "CURVA", "CURVE" };
 
 constexpr juce::uint8 ceilingInputAlpha = 0x14;
 constexpr juce::uint8 ceilingLineAlpha = 0x80;
@@ -73,7 +75,7 @@ void CurveView::paint (juce::Graphics& g)
 
     g.setColour (Palette::textDim);
     g.setFont (boldFont (titleFontHeight));
-    g.drawText (isEnglish() ? "CURVE" : "CURVA", textArea, juce::Justification::centredLeft, true);
+    g.drawText (title.current(), textArea, juce::Justification::centredLeft, true);
 
     if (plot.height > 0.0f)
     {
@@ -103,7 +105,7 @@ void CurveView::paint (juce::Graphics& g)
     g.setColour (Palette::text);
     g.strokePath (curve, juce::PathStrokeType (curveThickness));
 
-    const double ceilingGain = std::pow (10.0, parameterValue (processor, ParameterIds::ceiling) / 20.0);
+    const double ceilingGain = decibelsToGain (parameterValue (processor, ParameterIds::ceiling));
     const double input = inputPeak / ceilingGain;
     if (input > smallestDotInput)
     {

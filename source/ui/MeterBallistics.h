@@ -10,6 +10,6 @@ inline constexpr float levelFallDbPerTick = 1.5f;
 inline constexpr int holdTicks = 30;
 inline constexpr float holdFallDbPerTick = 1.0f;
 
-// Moves the meter one tick on, given the largest peak measured since the last tick (-100 for silence).
+// Moves the meter one tick on, given the largest peak measured since the last tick (silenceDb when all was silent).
 void advance (MeterBar& meter, float measuredDb) noexcept;
 } // namespace MeterBallistics

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Decibels.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A narrow vertical true-peak meter, -60 to +6 dBFS, with its caption above and the held peak
@@ -19,8 +21,8 @@ public:
     static float fractionOf (float levelDb) noexcept;
 
     const char* label;
-    float levelDb = -100.0f;
-    float holdDb = -100.0f;
+    float levelDb = silenceDb;
+    float holdDb = silenceDb;
     float offsetDb = 0.0f; // added to both values for display (the output gain, say)
     int holdTicks = 0;     // owned by whoever makes the hold fall
 

@@ -71,7 +71,6 @@ inline constexpr BilingualText redoHint { "Rehacer (Ctrl + Y)", "Redo (Ctrl + Y)
 inline constexpr BilingualText tipsHint { "Enciende o apaga estas ayudas.", "Turn these hints on or off." };
 
 inline constexpr BilingualText languageFace { "ES", "EN" }; // the language in use, not the next one
-inline constexpr BilingualText freezeFace { "CONGELAR", "FREEZE" };
 inline constexpr BilingualText qualityCaption { "CALIDAD", "QUALITY" };
 inline constexpr BilingualText modeCaption { "MODO", "MODE" };
 inline constexpr BilingualText overCeilingWarning { "PASA DEL\nTECHO", "OVER THE\nCEILING" };

@@ -180,7 +180,7 @@ void VornContent::switchTips()
 void VornContent::applyLanguage()
 {
     languageButton.setButtonText (PanelTexts::languageFace.current());
-    waveView.freezeButton.setButtonText (PanelTexts::freezeFace.current());
+    waveView.applyLanguage();
     for (size_t i = 0; i < modeButtons.size(); ++i)
         modeButtons[i].setButtonText (PanelTexts::modeFaces[i].current());
 

@@ -4,6 +4,7 @@
 #include "ui/VornContent.h"
 
 #include "dsp/ClipCurve.h"
+#include "dsp/Decibels.h"
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
 #include "state/Settings.h"
@@ -36,13 +37,13 @@ void VornContent::timerCallback()
     curveView.repaint();
     waveView.repaint();
 
-    MeterBallistics::advance (inputMeter, processor.inputPeakDb.exchange (VornAudioProcessor::silenceDb));
+    MeterBallistics::advance (inputMeter, processor.inputPeakDb.exchange (silenceDb));
     inputMeter.repaint();
 
     // Under DELTA the output is what was cut, before any gain; otherwise show the level after the gain.
     const bool delta = processor.parameters.getRawParameterValue (ParameterIds::delta)->load() > 0.5f;
     outputMeter.offsetDb = delta ? 0.0f : processor.parameters.getRawParameterValue (ParameterIds::gain)->load();
-    MeterBallistics::advance (outputMeter, processor.outputPeakDb.exchange (VornAudioProcessor::silenceDb));
+    MeterBallistics::advance (outputMeter, processor.outputPeakDb.exchange (silenceDb));
     outputMeter.repaint();
 
     if (processor.overCeiling.exchange (false))

@@ -9,7 +9,6 @@ constexpr float scaleLabelWidth = 34.0f;
 constexpr float stripBelowPlot = 62.0f;
 constexpr float stripBottomMargin = 8.0f;
 constexpr float stripMaxHeight = 36.0f;
-constexpr float silentMagnitude = 1.0e-9f;
 } // namespace
 
 WaveGeometry::WaveGeometry (float viewWidth, float viewHeight) noexcept
@@ -21,13 +20,9 @@ WaveGeometry::WaveGeometry (float viewWidth, float viewHeight) noexcept
     stripTop = stripBottom - stripHeight;
 }
 
-float WaveGeometry::yForDb (float levelDb) const noexcept
-{
-    return plotTop + plotHeight * (topDb - juce::jlimit (bottomDb, topDb, levelDb)) / (topDb - bottomDb);
-}
-
 float WaveGeometry::dbForY (float y) const noexcept
 {
+    using WavePlot::bottomDb, WavePlot::topDb;
     return (plotBottom() - y) / plotHeight * (topDb - bottomDb) + bottomDb;
 }
 
@@ -36,11 +31,6 @@ bool WaveGeometry::hitsCeilingLine (juce::Point<float> position, float ceilingDb
     return position.x >= plotLeft && position.x < plotRight()
         && position.y >= plotTop && position.y < plotBottom()
         && std::abs (position.y - yForDb (ceilingDb)) <= ceilingGrabDistance;
-}
-
-float decibelsOf (float magnitude) noexcept
-{
-    return 20.0f * std::log10 (juce::jmax (magnitude, silentMagnitude));
 }
 
 ColumnPeaks peaksOf (const WaveHistory& history, int newestOffset, int length) noexcept
@@ -62,6 +52,6 @@ WaveColumns::WaveColumns (const WaveHistory& source, int seconds, float plotWidt
     if (pixelColumns < 1)
         return;
 
-    step = juce::jmax (1, juce::roundToInt (seconds * entriesPerSecond / static_cast<double> (pixelColumns)));
+    step = juce::jmax (1, juce::roundToInt (seconds * historyEntriesPerSecond / static_cast<double> (pixelColumns)));
     count = juce::jmin (pixelColumns, history.count / step);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/PeakHistory.h"
+#include "ui/WavePlot.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -10,8 +11,6 @@ struct WaveGeometry
 {
     static constexpr float plotLeft = 10.0f;
     static constexpr float plotTop = 34.0f;
-    static constexpr float topDb = 6.0f;
-    static constexpr float bottomDb = -30.0f;
     static constexpr float ceilingGrabDistance = 6.0f;
 
     WaveGeometry (float viewWidth, float viewHeight) noexcept;
@@ -19,8 +18,10 @@ struct WaveGeometry
     float plotRight() const noexcept { return plotLeft + plotWidth; }
     float plotBottom() const noexcept { return plotTop + plotHeight; }
 
+    WavePlot::Scale scale() const noexcept { return { plotTop, plotHeight }; }
+
     // y of a level in dBFS; levels outside the scale sit on its edges.
-    float yForDb (float levelDb) const noexcept;
+    float yForDb (float levelDb) const noexcept { return scale().yForDb (levelDb); }
 
     // The level at y, the inverse of yForDb within the plot (needs a plot of some height).
     float dbForY (float y) const noexcept;
@@ -41,17 +42,12 @@ struct ColumnPeaks
     float output = 0.0f;
 };
 
-// Level in dBFS of a magnitude, with silence floored at -180 dB.
-float decibelsOf (float magnitude) noexcept;
-
 // Peaks of `length` entries, starting `newestOffset` entries back from the newest one.
 ColumnPeaks peaksOf (const WaveHistory& history, int newestOffset, int length) noexcept;
 
 // How the history maps onto the plot's pixel columns for a time span.
 struct WaveColumns
 {
-    static constexpr int entriesPerSecond = 400; // one history entry every 2.5 ms
-
     WaveColumns (const WaveHistory& history, int seconds, float plotWidth) noexcept;
 
     // Peaks of column c; column 0 holds the newest entries.

@@ -3,6 +3,7 @@
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
 #include "state/Settings.h"
+#include "ui/BilingualText.h"
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
@@ -27,6 +28,8 @@ constexpr int timeButtonGap = 2;
 constexpr int entryWidth = 70;
 constexpr int entryHeight = 20;
 constexpr float entryFontHeight = 12.0f;
+
+constexpr BilingualText freezeFace { "CONGELAR", "FREEZE" };
 
 // Takes up to `wanted` pixels from the room left in the button row.
 int take (int& room, int wanted)
@@ -70,10 +73,15 @@ WaveView::WaveView (VornAudioProcessor& processor, const WaveHistory& source)
     setButtonAccent (freezeButton, Palette::blue);
     freezeButton.setTooltip (bilingualTip ("Para la imagen para mirarla con calma (el audio sigue).",
                                            "Stops the picture so you can look at it (audio keeps going)."));
-    freezeButton.setButtonText (isEnglish() ? "FREEZE" : "CONGELAR");
     addAndMakeVisible (freezeButton);
 
+    applyLanguage();
     showSeconds (initialSeconds);
+}
+
+void WaveView::applyLanguage()
+{
+    freezeButton.setButtonText (freezeFace.current());
 }
 
 void WaveView::showSeconds (int newSeconds)

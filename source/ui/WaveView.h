@@ -28,6 +28,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
 
+    // Renews the texts that follow the interface language.
+    void applyLanguage();
+
     juce::TextButton freezeButton;
 
 private:
@@ -38,7 +41,6 @@ private:
     void commitCeilingEntry();
     void showSeconds (int newSeconds);
 
-    void paintGrid (juce::Graphics&, const WaveGeometry&) const;
     float paintColumns (juce::Graphics&, const WaveGeometry&, const WaveColumns&) const;
     void paintCeiling (juce::Graphics&, const WaveGeometry&) const;
     void paintHeader (juce::Graphics&, float windowPeak) const;

@@ -5,25 +5,16 @@
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
+#include "ui/WavePlot.h"
 #include "ui/WaveView.h"
 
 #include <vector>
 
 namespace
 {
+using WavePlot::decibelsOf;
+
 constexpr float cornerSize = 3.0f;
-
-constexpr float gridLevels[] = { 6.0f, 0.0f, -6.0f, -12.0f, -18.0f, -24.0f, -30.0f };
-constexpr float gridAlpha = 0.06f;
-constexpr float zeroLineAlpha = 0.25f;
-constexpr juce::uint8 gridLabelAlpha = 0xb2;
-constexpr float gridLabelGap = 2.0f;
-constexpr float gridLabelWidth = 30.0f;
-constexpr float gridLabelHeight = 14.0f;
-constexpr float gridFontHeight = 10.0f;
-
-constexpr juce::uint8 outputAlpha = 0x99;
-constexpr float cutThreshold = 1.0001f; // input this much above the output counts as cut
 
 constexpr float redNumberSpacing = 40.0f; // within this distance only the loudest peak is labelled
 // The number's box, relative to the peak's column and height.
@@ -33,11 +24,7 @@ constexpr float redNumberWidth = 44.0f;
 constexpr float redNumberHeight = 13.0f;
 constexpr float redNumberFontHeight = 11.0f;
 
-constexpr float ceilingTagGap = 1.0f;
-constexpr float ceilingTagWidth = 33.0f;
-constexpr float ceilingTagHeight = 16.0f;
-constexpr float ceilingTagCorner = 2.0f;
-constexpr float ceilingFontHeight = 11.0f;
+constexpr WavePlot::CeilingTag ceilingTag { 33.0f, 1, 11.0f };
 
 constexpr float headerTop = 6.0f;
 constexpr float headerHeight = 20.0f;
@@ -46,9 +33,6 @@ constexpr float readoutLeft = 72.0f;
 constexpr float titleFontHeight = 11.0f;
 constexpr float readoutFontHeight = 12.0f;
 
-constexpr juce::uint8 stripAlpha = 0x99;
-constexpr juce::uint8 cutBarAlpha = 0xd9;
-constexpr float fullStripCutDb = 12.0f;
 constexpr int recentEntries = 40; // a tenth of a second
 constexpr float smallestShownCutDb = 0.05f;
 constexpr float captionRise = 15.0f;
@@ -103,31 +87,11 @@ void WaveView::paint (juce::Graphics& g)
     g.setColour (Palette::panel);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerSize);
 
-    paintGrid (g, layout);
+    WavePlot::paintGrid (g, layout.scale(), WaveGeometry::plotLeft, layout.plotWidth);
     const float windowPeak = paintColumns (g, layout, columns);
     paintCeiling (g, layout);
     paintHeader (g, windowPeak);
     paintCutStrip (g, layout, columns);
-}
-
-void WaveView::paintGrid (juce::Graphics& g, const WaveGeometry& layout) const
-{
-    g.setFont (regularFont (gridFontHeight));
-    for (const float level : gridLevels)
-    {
-        const bool zero = level == 0.0f;
-        const float y = layout.yForDb (level);
-        if (layout.plotWidth > 0.0f)
-        {
-            g.setColour (Palette::text.withAlpha (zero ? zeroLineAlpha : gridAlpha));
-            g.fillRect (WaveGeometry::plotLeft, std::floor (y), layout.plotWidth, 1.0f);
-        }
-        g.setColour (zero ? Palette::text : Palette::textDim.withAlpha (gridLabelAlpha));
-        g.drawText (formatNumber (level, 0, true),
-                    juce::Rectangle<float> (layout.plotWidth + WaveGeometry::plotLeft + gridLabelGap,
-                                            y - gridLabelHeight / 2.0f, gridLabelWidth, gridLabelHeight),
-                    juce::Justification::centredLeft, true);
-    }
 }
 
 float WaveView::paintColumns (juce::Graphics& g, const WaveGeometry& layout, const WaveColumns& columns) const
@@ -139,18 +103,8 @@ float WaveView::paintColumns (juce::Graphics& g, const WaveGeometry& layout, con
     {
         const float x = layout.plotRight() - 1.0f - static_cast<float> (c);
         const auto peaks = columns.peaks (c);
-        const float lower = juce::jmin (peaks.input, peaks.output);
-        const float lowerY = layout.yForDb (decibelsOf (lower));
-
-        g.setColour (Palette::grey.withAlpha (outputAlpha));
-        g.fillRect (x, lowerY, 1.0f, juce::jmax (layout.plotBottom() - lowerY, 0.0f));
-
-        if (peaks.input > lower * cutThreshold)
-        {
-            const float peakY = layout.yForDb (decibelsOf (peaks.input));
-            g.setColour (Palette::blue);
-            g.fillRect (x, peakY, 1.0f, juce::jmax (lowerY - peakY, 1.0f));
-        }
+        // An output above the input (a gain after the clipper) is drawn as high as the input.
+        WavePlot::paintPeakColumn (g, layout.scale(), x, juce::jmin (peaks.input, peaks.output), peaks.input);
 
         if (peaks.input > 1.0f)
             candidates.push_back ({ x, decibelsOf (peaks.input) });
@@ -173,21 +127,9 @@ float WaveView::paintColumns (juce::Graphics& g, const WaveGeometry& layout, con
 
 void WaveView::paintCeiling (juce::Graphics& g, const WaveGeometry& layout) const
 {
-    const float level = ceilingDb();
-    const float y = layout.yForDb (level);
     const bool highlighted = hoverCeiling || draggingCeiling;
-    const float thickness = highlighted ? 2.0f : 1.0f;
-
-    g.setColour (Palette::blue);
-    g.fillRect (WaveGeometry::plotLeft, y - thickness / 2.0f, layout.plotWidth, thickness);
-
-    // The tag covers the grid label it lands on.
-    const juce::Rectangle<float> tag (layout.plotRight() + ceilingTagGap, y - ceilingTagHeight / 2.0f,
-                                      ceilingTagWidth, ceilingTagHeight);
-    g.fillRoundedRectangle (tag, ceilingTagCorner);
-    g.setColour (Palette::background);
-    g.setFont (regularFont (ceilingFontHeight));
-    g.drawText (formatNumber (level, 1, false), tag, juce::Justification::centred, true);
+    WavePlot::paintCeiling (g, layout.scale(), WaveGeometry::plotLeft, layout.plotWidth, ceilingDb(), highlighted ? 2.0f : 1.0f,
+                            ceilingTag);
 }
 
 void WaveView::paintHeader (juce::Graphics& g, float windowPeak) const
@@ -214,18 +156,16 @@ void WaveView::paintCutStrip (juce::Graphics& g, const WaveGeometry& layout, con
     const float left = WaveGeometry::plotLeft;
     const float width = layout.plotWidth;
 
-    g.setColour (Palette::raised.withAlpha (stripAlpha));
-    g.fillRect (left, layout.stripTop, width, layout.stripHeight);
+    const juce::Rectangle<float> strip (left, layout.stripTop, width, layout.stripHeight);
+    WavePlot::paintStrip (g, strip);
 
     float windowCut = 0.0f;
-    g.setColour (Palette::blue.withAlpha (cutBarAlpha));
     for (int c = 0; c < columns.count; ++c)
     {
         const float cut = cutOf (columns.peaks (c));
         if (cut <= 0.0f)
             continue;
-        g.fillRect (layout.plotRight() - 1.0f - static_cast<float> (c), layout.stripTop, 1.0f,
-                    juce::jmin (cut / fullStripCutDb, 1.0f) * layout.stripHeight);
+        WavePlot::paintCutBar (g, strip, layout.plotRight() - 1.0f - static_cast<float> (c), cut);
         windowCut = juce::jmax (windowCut, cut);
     }
 

@@ -1,6 +1,8 @@
 #include "support/AllocationCounter.h"
 #include "support/ProcessorFixture.h"
 
+#include "dsp/Decibels.h"
+
 #include <gtest/gtest.h>
 
 using namespace ProcessorFixture;
@@ -9,7 +11,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
-constexpr float silenceDb = VornAudioProcessor::silenceDb;
 // Below anything the processor publishes: shows whether a block published at all.
 constexpr float untouchedDb = -200.0f;
 

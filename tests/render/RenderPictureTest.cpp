@@ -6,7 +6,7 @@
 #include "WholeFileWave.h"
 #include "support/Pixels.h"
 #include "ui/Palette.h"
-#include "ui/WaveGeometry.h"
+#include "ui/WavePlot.h"
 
 using namespace RenderRun;
 
@@ -38,7 +38,7 @@ int countRed (const juce::Image& image, juce::Rectangle<int> area)
 // The level's row in the plot, on the wave view's scale.
 int yForDb (juce::Rectangle<int> plot, float dB)
 {
-    return plot.getY() + juce::roundToInt (plot.getHeight() * (WaveGeometry::topDb - dB) / (WaveGeometry::topDb - WaveGeometry::bottomDb));
+    return plot.getY() + juce::roundToInt (plot.getHeight() * (WavePlot::topDb - dB) / (WavePlot::topDb - WavePlot::bottomDb));
 }
 
 class Picture : public Fixture

@@ -1,7 +1,5 @@
 #include "Measurements.h"
 
-#include "ui/WaveGeometry.h"
-
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -61,7 +59,7 @@ double LoudnessMeter::integratedLoudness() const
 SignalComparison::SignalComparison (double sampleRate, bool outputIsDelta)
     : delta (outputIsDelta),
       windowLength (juce::jmax (1, static_cast<int> (std::lround (sampleRate * cutWindowSeconds)))),
-      entryLength (juce::jmax (1, static_cast<int> (std::lround (sampleRate / WaveColumns::entriesPerSecond))))
+      entryLength (samplesPerHistoryEntry (sampleRate))
 {
 }
 

@@ -6,28 +6,13 @@
 #include "dsp/PluginProcessor.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetFiles.h"
-#include "state/SafeXmlText.h"
 #include "state/StateTree.h"
-
-#include <limits>
 
 namespace
 {
 juce::File presetFileOf (const RenderOptions& options)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (options.presetFile);
-}
-
-juce::ValueTree readPreset (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes)
-        || bytes.getSize() > static_cast<size_t> (std::numeric_limits<int>::max())
-        || ! isSafeToParse (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize())))
-        return {};
-
-    const auto xml = juce::XmlDocument (bytes.toString()).getDocumentElement();
-    return xml != nullptr ? StateTree::fromXml (*xml) : juce::ValueTree();
 }
 
 // The English name people know a parameter by, with the ID the file uses.
@@ -80,7 +65,7 @@ juce::String factoryPresetNames()
 
 bool isPresetFile (const juce::File& file)
 {
-    return readPreset (file).isValid();
+    return PresetFiles::readPresetTree (file).isValid();
 }
 
 juce::String checkPreset (const RenderOptions& options)
@@ -110,7 +95,7 @@ juce::StringArray presetFileRepairs (const RenderOptions& options)
     const auto file = presetFileOf (options);
     VornAudioProcessor loaded;
     loadUserPreset (loaded, file);
-    const auto tree = readPreset (file);
+    const auto tree = PresetFiles::readPresetTree (file);
     for (const auto& child : tree)
     {
         const auto id = child.getProperty (StateTree::idProperty).toString();
@@ -150,11 +135,11 @@ float parameterValue (VornAudioProcessor& processor, const char* id)
     return processor.parameters.getRawParameterValue (id)->load();
 }
 
-int renderQualityIndex (VornAudioProcessor& processor)
+EngineChoice renderedEngine (VornAudioProcessor& processor)
 {
-    const int render = static_cast<int> (parameterValue (processor, ParameterIds::renderQuality));
-    const int index = render > 0 ? render - 1 : static_cast<int> (parameterValue (processor, ParameterIds::quality));
-    return juce::jlimit (0, maxQualityIndex, index);
+    constexpr bool offline = true;
+    return chooseEngine (parameterValue (processor, ParameterIds::quality), parameterValue (processor, ParameterIds::renderQuality),
+                         parameterValue (processor, ParameterIds::phase), offline);
 }
 
 juce::String describe (VornAudioProcessor& processor)
@@ -171,12 +156,11 @@ juce::String describe (VornAudioProcessor& processor)
 
 juce::String describeQuality (VornAudioProcessor& processor, bool english)
 {
-    const int quality = renderQualityIndex (processor);
-    if (quality == 0)
-        return qualityNames()[quality];
+    const auto engine = renderedEngine (processor);
+    if (engine.qualityIndex == 0)
+        return qualityNames()[0];
 
-    const bool minimumPhase = parameterValue (processor, ParameterIds::phase) > 0.5f;
-    const char* phase = english ? (minimumPhase ? "minimum" : "linear") : (minimumPhase ? "mínima" : "lineal");
-    return qualityNames()[quality] + " " + juce::String::fromUTF8 (phase);
+    const char* phase = english ? (engine.minimumPhase ? "minimum" : "linear") : (engine.minimumPhase ? "mínima" : "lineal");
+    return qualityNames()[engine.qualityIndex] + " " + juce::String::fromUTF8 (phase);
 }
 } // namespace ProcessorSettings

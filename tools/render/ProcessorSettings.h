@@ -2,6 +2,8 @@
 
 #include "RenderOptions.h"
 
+#include "dsp/EngineChoice.h"
+
 class VornAudioProcessor;
 
 // Puts the command line's preset and parameter values into a processor, and reads back what a
@@ -30,8 +32,8 @@ void apply (VornAudioProcessor& processor, const RenderOptions& options);
 // A parameter's current value in its own units, by its identifier.
 float parameterValue (VornAudioProcessor& processor, const char* id);
 
-// The quality index the processor renders with offline: the render quality unless it is "same".
-int renderQualityIndex (VornAudioProcessor& processor);
+// The engine the processor renders with offline: the render quality unless it is "same".
+EngineChoice renderedEngine (VornAudioProcessor& processor);
 
 // One line: every parameter as it will be rendered, e.g.
 // "HARD, ceiling -1.00 dB, softness 50 %, gain +0.00 dB, x4 linear, delta off, bypass off".

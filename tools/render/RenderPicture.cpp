@@ -5,6 +5,7 @@
 #include "TemporaryOutput.h"
 #include "WholeFileWave.h"
 
+#include "dsp/Decibels.h"
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
 #include "state/Settings.h"
@@ -77,7 +78,7 @@ void paintFigures (juce::Graphics& g, const RenderResult& result)
     g.setColour (Palette::panel);
     g.fillRoundedRectangle (panel.toFloat(), cornerSize);
 
-    const double ceiling = std::pow (10.0, result.ceilingDb / 20.0);
+    const double ceiling = decibelsToGain (result.ceilingDb);
     const double latencyMs = 1000.0 * result.latency / result.sampleRate;
     const auto gained = Summary::loudnessGained (result);
     struct Figure

@@ -1,46 +1,32 @@
 #include "WholeFileWave.h"
 
+#include "dsp/Decibels.h"
 #include "state/Settings.h"
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
-#include "ui/WaveGeometry.h"
+#include "ui/WavePlot.h"
 
 #include <cmath>
 
 namespace
 {
+using WavePlot::decibelsOf;
+
 constexpr float cornerSize = 3.0f;
-constexpr int plotLeft = 10;
-constexpr int plotTop = 44;
-constexpr int scaleWidth = 40;  // the dB labels right of the plot
-constexpr int axisHeight = 18;  // the time labels under the plot
-constexpr int stripHeight = 36;
-constexpr float ceilingTagHeight = 16.0f;
-constexpr int stripCaptionHeight = 16;
-constexpr int bottomMargin = 8;
+using WholeFileWave::Layout;
 constexpr float headerFontHeight = 11.0f;
 constexpr float labelFontHeight = 10.0f;
 constexpr float legendFontHeight = 11.0f;
 constexpr float valueFontHeight = 12.0f;
-constexpr float fullStripCutDb = 12.0f;
+constexpr WavePlot::CeilingTag ceilingTag { Layout::scaleWidth - 2.0f, 2, labelFontHeight };
 constexpr float overTolerance = 1.0001f; // the output this much above the ceiling counts as over
-constexpr juce::uint8 outputAlpha = 0x99;
-constexpr juce::uint8 stripAlpha = 0x99;
-constexpr float gridAlpha = 0.06f;
-constexpr float zeroLineAlpha = 0.25f;
-constexpr float gridLevels[] = { 6.0f, 0.0f, -6.0f, -12.0f, -18.0f, -24.0f, -30.0f };
 constexpr int minimumTickSpacing = 70; // pixels between time labels
 constexpr double tickSteps[] = { 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600 };
 
 juce::String text (const char* spanish, const char* english)
 {
     return juce::String::fromUTF8 (isEnglish() ? english : spanish);
-}
-
-float magnitudeOf (float dB)
-{
-    return std::pow (10.0f, dB / 20.0f);
 }
 
 juce::String levelText (float magnitude)
@@ -102,29 +88,14 @@ Column columnOf (const RenderResult& result, int column, int columns)
     return peaks;
 }
 
-struct Layout
+WavePlot::Scale scaleOf (const Layout& layout)
 {
-    explicit Layout (juce::Rectangle<int> area)
-        : bounds (area),
-          plot (area.getX() + plotLeft, area.getY() + plotTop, area.getWidth() - plotLeft - scaleWidth,
-                area.getHeight() - plotTop - axisHeight - stripCaptionHeight - stripHeight - bottomMargin),
-          strip (plot.getX(), area.getBottom() - bottomMargin - stripHeight, plot.getWidth(), stripHeight)
-    {
-    }
-
-    float yForDb (float dB) const
-    {
-        const float clamped = juce::jlimit (WaveGeometry::bottomDb, WaveGeometry::topDb, dB);
-        return static_cast<float> (plot.getY())
-             + static_cast<float> (plot.getHeight()) * (WaveGeometry::topDb - clamped) / (WaveGeometry::topDb - WaveGeometry::bottomDb);
-    }
-
-    juce::Rectangle<int> bounds, plot, strip;
-};
+    return { static_cast<float> (layout.plot.getY()), static_cast<float> (layout.plot.getHeight()) };
+}
 
 void paintHeader (juce::Graphics& g, const Layout& layout, const RenderResult& result, float inputPeak, float outputPeak)
 {
-    auto row = juce::Rectangle<int> (layout.bounds.getX() + plotLeft, layout.bounds.getY() + 6, layout.plot.getWidth(), 16);
+    auto row = juce::Rectangle<int> (layout.bounds.getX() + Layout::plotLeft, layout.bounds.getY() + 6, layout.plot.getWidth(), 16);
     g.setColour (Palette::textDim);
     g.setFont (boldFont (headerFontHeight));
     g.drawText (text ("PICOS DE TODO EL ARCHIVO", "PEAKS OF THE WHOLE FILE"), row, juce::Justification::centredLeft, true);
@@ -160,21 +131,6 @@ void paintHeader (juce::Graphics& g, const Layout& layout, const RenderResult& r
     }
 }
 
-void paintGrid (juce::Graphics& g, const Layout& layout)
-{
-    g.setFont (regularFont (labelFontHeight));
-    for (const float level : gridLevels)
-    {
-        const bool zero = level == 0.0f;
-        const float y = std::floor (layout.yForDb (level));
-        g.setColour (Palette::text.withAlpha (zero ? zeroLineAlpha : gridAlpha));
-        g.fillRect (static_cast<float> (layout.plot.getX()), y, static_cast<float> (layout.plot.getWidth()), 1.0f);
-        g.setColour (zero ? Palette::text : Palette::textDim);
-        g.drawText (formatNumber (level, 0, true), juce::Rectangle<float> (static_cast<float> (layout.plot.getRight() + 4), y - 7.0f, 30.0f, 14.0f),
-                    juce::Justification::centredLeft, true);
-    }
-}
-
 void paintTimeAxis (juce::Graphics& g, const Layout& layout, double seconds)
 {
     const int width = layout.plot.getWidth();
@@ -197,15 +153,15 @@ void paintTimeAxis (juce::Graphics& g, const Layout& layout, double seconds)
         const auto label = timeText (at, step);
         const auto justification = k == 0 ? juce::Justification::centredLeft : juce::Justification::centred;
         const int labelLeft = k == 0 ? x : x - 40;
-        if (labelLeft + 80 <= layout.plot.getRight() + scaleWidth)
-            g.drawText (label, juce::Rectangle<int> (labelLeft, top + 4, 80, axisHeight - 4), justification, true);
+        if (labelLeft + 80 <= layout.plot.getRight() + Layout::scaleWidth)
+            g.drawText (label, juce::Rectangle<int> (labelLeft, top + 4, 80, Layout::axisHeight - 4), justification, true);
     }
 }
 
 void paintStripCaption (juce::Graphics& g, const Layout& layout, const RenderResult& result)
 {
-    const auto row = juce::Rectangle<int> (layout.strip.getX(), layout.strip.getY() - stripCaptionHeight, layout.strip.getWidth(),
-                                           stripCaptionHeight - 2);
+    const auto row = juce::Rectangle<int> (layout.strip.getX(), layout.strip.getY() - Layout::stripCaptionHeight, layout.strip.getWidth(),
+                                           Layout::stripCaptionHeight - 2);
     g.setColour (Palette::textDim);
     g.setFont (boldFont (labelFontHeight));
     g.drawText (text ("RECORTE (ENTRADA MENOS LO CONSERVADO, VENTANAS DE 10 ms)", "CUT (INPUT OVER WHAT WAS KEPT, 10 ms WINDOWS)"), row,
@@ -221,28 +177,20 @@ void paintStripCaption (juce::Graphics& g, const Layout& layout, const RenderRes
 
 namespace WholeFileWave
 {
-juce::Rectangle<int> plotArea (juce::Rectangle<int> area)
-{
-    return Layout (area).plot;
-}
-
-juce::Rectangle<int> stripArea (juce::Rectangle<int> area)
-{
-    return Layout (area).strip;
-}
-
 void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& result)
 {
     const Layout layout (area);
+    const auto scale = scaleOf (layout);
     g.setColour (Palette::panel);
     g.fillRoundedRectangle (area.toFloat(), cornerSize);
-    paintGrid (g, layout);
-    g.setColour (Palette::raised.withAlpha (stripAlpha));
-    g.fillRect (layout.strip);
+    const auto plot = layout.plot.toFloat();
+    const auto strip = layout.strip.toFloat();
+    WavePlot::paintGrid (g, scale, plot.getX(), plot.getWidth());
+    WavePlot::paintStrip (g, strip);
 
     const int columns = layout.plot.getWidth();
-    const float ceiling = magnitudeOf (result.ceilingDb);
-    const float bottom = static_cast<float> (layout.plot.getBottom());
+    const float ceiling = static_cast<float> (decibelsToGain (result.ceilingDb));
+    const float ceilingY = scale.yForDb (result.ceilingDb);
     float inputPeak = 0.0f, outputPeak = 0.0f;
     for (int c = 0; c < columns && ! result.entries.empty(); ++c)
     {
@@ -251,42 +199,21 @@ void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& re
         outputPeak = juce::jmax (outputPeak, column.output);
         const float x = static_cast<float> (layout.plot.getX() + c);
 
-        const float outputY = layout.yForDb (decibelsOf (column.output));
-        g.setColour (Palette::grey.withAlpha (outputAlpha));
-        g.fillRect (x, outputY, 1.0f, juce::jmax (bottom - outputY, 0.0f));
-
-        if (column.input > column.output * overTolerance)
-        {
-            const float inputY = layout.yForDb (decibelsOf (column.input));
-            g.setColour (Palette::blue);
-            g.fillRect (x, inputY, 1.0f, juce::jmax (outputY - inputY, 1.0f));
-        }
+        // Unlike the editor, the whole file shows an output above its input at its own height.
+        WavePlot::paintPeakColumn (g, scale, x, column.output, column.input);
 
         if (column.output > ceiling * overTolerance)
         {
-            const float ceilingY = layout.yForDb (result.ceilingDb);
+            const float outputY = scale.yForDb (decibelsOf (column.output));
             g.setColour (Palette::red);
             g.fillRect (x, outputY, 1.0f, juce::jmax (ceilingY - outputY, 1.0f));
         }
 
-        const auto strip = layout.strip.toFloat();
         if (column.cutDb > 0.0f)
-        {
-            g.setColour (Palette::blue);
-            g.fillRect (x, strip.getY(), 1.0f, juce::jmin (column.cutDb / fullStripCutDb, 1.0f) * strip.getHeight());
-        }
+            WavePlot::paintCutBar (g, strip, x, column.cutDb);
     }
 
-    const float ceilingY = layout.yForDb (result.ceilingDb);
-    g.setColour (Palette::blue);
-    g.fillRect (static_cast<float> (layout.plot.getX()), ceilingY - 0.5f, static_cast<float> (layout.plot.getWidth()), 1.0f);
-    // The tag covers the grid label it lands on, as in the editor's wave view.
-    const juce::Rectangle<float> tag (static_cast<float> (layout.plot.getRight() + 1), ceilingY - ceilingTagHeight / 2.0f,
-                                      static_cast<float> (scaleWidth - 2), ceilingTagHeight);
-    g.fillRoundedRectangle (tag, 2.0f);
-    g.setColour (Palette::background);
-    g.setFont (regularFont (labelFontHeight));
-    g.drawText (formatNumber (result.ceilingDb, 2, false), tag, juce::Justification::centred, true);
+    WavePlot::paintCeiling (g, scale, plot.getX(), plot.getWidth(), result.ceilingDb, 1.0f, ceilingTag);
 
     paintHeader (g, layout, result, inputPeak, outputPeak);
     paintTimeAxis (g, layout, static_cast<double> (result.length) / result.sampleRate);

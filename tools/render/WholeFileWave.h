@@ -13,7 +13,29 @@ namespace WholeFileWave
 {
 void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& result);
 
-// Where the plot lands inside `area`, for those who check the picture.
-juce::Rectangle<int> plotArea (juce::Rectangle<int> area);
-juce::Rectangle<int> stripArea (juce::Rectangle<int> area);
+// Where the plot and the cut strip land inside the area painted; here rather than with the
+// painting, so that a test of the picture finds them without compiling the painter.
+struct Layout
+{
+    static constexpr int plotLeft = 10;
+    static constexpr int plotTop = 44;
+    static constexpr int scaleWidth = 40; // the dB labels right of the plot
+    static constexpr int axisHeight = 18; // the time labels under the plot
+    static constexpr int stripHeight = 36;
+    static constexpr int stripCaptionHeight = 16;
+    static constexpr int bottomMargin = 8;
+
+    explicit Layout (juce::Rectangle<int> area)
+        : bounds (area),
+          plot (area.getX() + plotLeft, area.getY() + plotTop, area.getWidth() - plotLeft - scaleWidth,
+                area.getHeight() - plotTop - axisHeight - stripCaptionHeight - stripHeight - bottomMargin),
+          strip (plot.getX(), area.getBottom() - bottomMargin - stripHeight, plot.getWidth(), stripHeight)
+    {
+    }
+
+    juce::Rectangle<int> bounds, plot, strip;
+};
+
+inline juce::Rectangle<int> plotArea (juce::Rectangle<int> area) { return Layout (area).plot; }
+inline juce::Rectangle<int> stripArea (juce::Rectangle<int> area) { return Layout (area).strip; }
 } // namespace WholeFileWave

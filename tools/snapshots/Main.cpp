@@ -5,6 +5,7 @@
 // Usage: VornSnapshots <output-folder> [scale]
 // No display is needed. The language is chosen for this process only: the settings file is not touched.
 
+#include "dsp/Decibels.h"
 #include "dsp/ParameterIds.h"
 #include "dsp/PluginProcessor.h"
 #include "state/Settings.h"
@@ -68,7 +69,7 @@ void setParameter (VornAudioProcessor& processor, const char* id, float value)
 // them over 0 dBFS, clipped at a ceiling of -1 dB.
 void fillHistory (WaveHistory& history)
 {
-    const float ceiling = std::pow (10.0f, -1.0f / 20.0f);
+    const float ceiling = static_cast<float> (decibelsToGain (-1.0));
     juce::Random random (7);
     for (int i = 0; i < 4000; ++i)
     {
