@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Static analysis: runs clang-tidy with the repository's .clang-tidy over our own sources (source,
-# tools, tests, bench) in parallel, using the compile commands of an existing build folder
-# (default: build; scripts/build.sh makes one). Fails on any finding.
+# Static analysis: runs clang-tidy with the repository's .clang-tidy in parallel over the code we
+# ship (source and tools; each file costs seconds to tens of seconds, for JUCE's headers it
+# includes), using the compile commands of an existing build folder (default: build;
+# scripts/build.sh makes one). Fails on any finding. A regex of absolute paths chooses other files,
+# e.g. "^$PWD/tests/" for the tests.
 # Usage: scripts/tidy.sh [build-folder] [file regex]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
-files="${2:-^$root/(source|tools|tests|bench)/}"
+files="${2:-^$root/(source|tools)/}"
 
 if [ ! -f "$build/compile_commands.json" ]; then
     echo "tidy: $build/compile_commands.json is missing; build there first (scripts/build.sh)" >&2
