@@ -51,7 +51,12 @@ set_source_files_properties(${vorn_sources} PROPERTIES COMPILE_OPTIONS "${VORN_W
 file(GLOB vorn_dsp_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/source/dsp/*.cpp")
 set_property(SOURCE ${vorn_dsp_sources} APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
 vorn_sanitize_sources(${vorn_sources})
-foreach(module IN LISTS VORN_SANITIZE_JUCE_MODULES)
+if(VORN_FUZZ)
+    set(vorn_instrumented_juce_modules ${VORN_FUZZ_JUCE_MODULES})
+else()
+    set(vorn_instrumented_juce_modules ${VORN_SANITIZE_JUCE_MODULES})
+endif()
+foreach(module IN LISTS vorn_instrumented_juce_modules)
     vorn_sanitize_sources("${vorn_juce_modules}/${module}/${module}.cpp")
 endforeach()
 
