@@ -24,7 +24,7 @@ struct Setting
 
 std::string settingName (const ::testing::TestParamInfo<Setting>& info)
 {
-    return (HostedPlugin::formatName (instance.param.format) + "_" + juce::String (juce::roundToInt (instance.param.sampleRate))).toStdString();
+    return (HostedPlugin::formatName (info.param.format) + "_" + juce::String (juce::roundToInt (info.param.sampleRate))).toStdString();
 }
 
 std::vector<Setting> everyFormatAndRate()
