@@ -1,8 +1,8 @@
 # JUCE is compiled from source inside our own targets, so without this its warnings would read as
 # ours (about seventy in a clean build, from JUCE's module sources and the LV2 and VST3 SDKs in
 # them). It is treated as a system library instead: its module sources compile with warnings off,
-# and its headers are system headers, so our own sources keep -Wall -Wextra and every warning
-# printed is one of ours.
+# and its headers are system headers, so our own sources keep their warnings (cmake/Warnings.cmake)
+# and every warning printed is one of ours.
 
 # Every directory of the project that has targets: source file properties are per directory.
 function(vorn_directories_below directory out_var)

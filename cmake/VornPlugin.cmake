@@ -43,8 +43,8 @@ file(GLOB_RECURSE vorn_sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/*.h")
 target_sources(Vorn PRIVATE ${vorn_sources})
 
-# Our own sources get full warnings; JUCE's module sources keep their own flags.
-set_source_files_properties(${vorn_sources} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+# Our own sources get our warnings; JUCE's module sources, compiled in the same target, stay quiet.
+set_source_files_properties(${vorn_sources} PROPERTIES COMPILE_OPTIONS "${VORN_WARNING_FLAGS}")
 # The audio code may compute both sides of a select: floating-point exceptions are never unmasked
 # here, and only then does GCC turn the per-sample curve and detector loops into vector code.
 # Results are unchanged; non-finite values are still handled exactly.
@@ -53,7 +53,12 @@ file(GLOB vorn_audio_sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/plugin/*.cpp")
 set_property(SOURCE ${vorn_audio_sources} APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
 vorn_sanitize_sources(${vorn_sources})
-foreach(module IN LISTS VORN_SANITIZE_JUCE_MODULES)
+if(VORN_FUZZ)
+    set(vorn_instrumented_juce_modules ${VORN_FUZZ_JUCE_MODULES})
+else()
+    set(vorn_instrumented_juce_modules ${VORN_SANITIZE_JUCE_MODULES})
+endif()
+foreach(module IN LISTS vorn_instrumented_juce_modules)
     vorn_sanitize_sources("${vorn_juce_modules}/${module}/${module}.cpp")
 endforeach()
 

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   juce-modules-source
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   libflac-dev libvorbis-dev libogg-dev zlib1g-dev
   fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool

@@ -432,18 +432,18 @@ void ClipCurve::processSteadyAntiAliased (double* samples, int numSamples, doubl
     {
         const int length = std::min (shapingChunk, numSamples - start);
         double* x = samples + start;
-        double in[shapingChunk], previous[shapingChunk];
+        double in[shapingChunk], previousIn[shapingChunk];
         for (int i = 0; i < length; ++i)
             in[i] = finiteOrZero (x[i]);
-        previous[0] = last;
+        previousIn[0] = last;
         for (int i = 1; i < length; ++i)
-            previous[i] = rememberedInput (in[i - 1] * inverseGain);
+            previousIn[i] = rememberedInput (in[i - 1] * inverseGain);
         last = rememberedInput (in[length - 1] * inverseGain);
 
         for (int i = 0; i < length; ++i)
         {
             const double m = in[i] * inverseGain;
-            const double u = previous[i];
+            const double u = previousIn[i];
             const double mid = 0.5 * (m + u);
             const double nearForm = m + clampUnit (mid) - mid;
             const double farForm = m + (clipResidueIntegral (m) - clipResidueIntegral (u)) / (m - u);

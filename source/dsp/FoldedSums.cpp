@@ -14,7 +14,7 @@ constexpr int sumsInFlight = 4;
 template <int count>
 void baselineGroup (const FoldedWindows& filter, const StereoLanes* first, StereoLanes* sums) noexcept
 {
-    StereoLanes sum[count];
+    StereoLanes sum[static_cast<std::size_t> (count)];
     for (auto& s : sum)
         s = StereoLanes::zero();
 
@@ -40,7 +40,7 @@ __attribute__ ((target ("avx"))) inline void wideGroup (const FoldedWindows& fil
 {
     constexpr int doublesPerRegister = 4;
     constexpr int doublesPerSample = 2;
-    __m256d sum[registers];
+    __m256d sum[static_cast<std::size_t> (registers)];
     for (auto& s : sum)
         s = _mm256_setzero_pd();
 

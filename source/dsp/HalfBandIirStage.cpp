@@ -85,6 +85,7 @@ template <int sections>
 struct Chains
 {
     static constexpr int direct = sections - sections / 2;
+    static constexpr auto arrayLength = static_cast<std::size_t> (sections);
 
     // x through sections [begin, end).
     template <int begin, int end>
@@ -102,7 +103,7 @@ struct Chains
     // Each input sample feeds both paths; the direct path gives the even output, the delayed the odd.
     static void up (HalfBandIirStage::AllpassChains& chains, const StereoLanes* input, StereoLanes* output, int numInput) noexcept
     {
-        StereoLanes alpha[sections], state[sections];
+        StereoLanes alpha[arrayLength], state[arrayLength];
         std::copy_n (chains.coefficients.data(), sections, alpha);
         std::copy_n (chains.state.data(), sections, state);
         for (int i = 0; i < numInput; ++i)
@@ -117,15 +118,15 @@ struct Chains
     // sample of delay; the output is the mean of the two.
     static void down (HalfBandIirStage::AllpassChains& chains, const StereoLanes* input, StereoLanes* output, int numOutput, StereoLanes& delay) noexcept
     {
-        StereoLanes alpha[sections], state[sections];
+        StereoLanes alpha[arrayLength], state[arrayLength];
         std::copy_n (chains.coefficients.data(), sections, alpha);
         std::copy_n (chains.state.data(), sections, state);
         const auto half = StereoLanes::both (0.5);
         auto delayed = delay;
         for (int i = 0; i < numOutput; ++i)
         {
-            const auto direct = through<0, Chains::direct> (alpha, state, input[2 * i]);
-            output[i] = (delayed + direct) * half;
+            const auto directPath = through<0, Chains::direct> (alpha, state, input[2 * i]);
+            output[i] = (delayed + directPath) * half;
             delayed = through<Chains::direct, sections> (alpha, state, input[2 * i + 1]);
         }
         delay = delayed;

@@ -115,7 +115,7 @@ void TruePeakDetector::design (double sampleRate) noexcept
     for (int j = 0; j < halfBandTaps; ++j)
     {
         const double d = j - (halfBandTaps - 1) * 0.5;
-        halfBandTerms[j] = sinc (d) * kaiser (d, halfBandTaps / 2);
+        halfBandTerms[j] = sinc (d) * kaiser (d, halfBandTaps / 2.0);
         halfBandSum += halfBandTerms[j];
     }
     for (int j = 0; j < halfBandTaps / 2; ++j)

@@ -40,10 +40,10 @@ juce::AudioProcessorParameter* VornAudioProcessor::getBypassParameter() const
 
 bool VornAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    const auto output = layouts.getMainOutputChannelSet();
-    const auto input = layouts.getMainInputChannelSet();
-    return input == output
-        && (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo());
+    const auto outputSet = layouts.getMainOutputChannelSet();
+    const auto inputSet = layouts.getMainInputChannelSet();
+    return inputSet == outputSet
+        && (outputSet == juce::AudioChannelSet::mono() || outputSet == juce::AudioChannelSet::stereo());
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

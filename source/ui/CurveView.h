@@ -14,7 +14,7 @@ public:
     static constexpr double maxInput = 2.0;
     static constexpr double maxOutput = 1.25;
 
-    explicit CurveView (VornAudioProcessor& processor);
+    explicit CurveView (VornAudioProcessor& owner);
 
     void paint (juce::Graphics&) override;
 

@@ -17,7 +17,7 @@ class WaveView : public juce::Component,
                  public juce::SettableTooltipClient
 {
 public:
-    WaveView (VornAudioProcessor& processor, const WaveHistory& history);
+    WaveView (VornAudioProcessor& processor, const WaveHistory& source);
 
     void paint (juce::Graphics&) override;
     void resized() override;

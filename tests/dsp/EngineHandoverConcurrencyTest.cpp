@@ -40,8 +40,8 @@ constexpr Setting changes[] = { { 8, false }, { 0, false }, { 5, true }, { 2, fa
 class AudioThread
 {
 public:
-    AudioThread (VornAudioProcessor& processor, int blockSize)
-        : processor (processor), blockSize (blockSize), thread ([this] { run(); })
+    AudioThread (VornAudioProcessor& processorToPlay, int blockLength)
+        : processor (processorToPlay), blockSize (blockLength), thread ([this] { run(); })
     {
     }
 
@@ -156,7 +156,7 @@ TEST (EngineHandoverConcurrency, QualityChangedFasterThanEnginesAreBuilt)
 
     for (int round = 0; round < 36; ++round)
     {
-        apply (processor, changes[round % std::size (changes)]);
+        apply (processor, changes[static_cast<std::size_t> (round) % std::size (changes)]);
         EngineHandoverProbe::runMessageThreadWork (processor);
         std::this_thread::sleep_for (std::chrono::microseconds (500));
     }
@@ -192,12 +192,12 @@ TEST (EngineHandoverConcurrency, PrepareBetweenRequestAndSwitch)
     Preparation last = preparations[2];
     for (int round = 0; round < 24; ++round)
     {
-        apply (processor, changes[round % std::size (changes)]);
+        apply (processor, changes[static_cast<std::size_t> (round) % std::size (changes)]);
         if (round % 3 == 1)
             EngineHandoverProbe::runMessageThreadWork (processor);
         if (round % 3 == 2)
         {
-            last = preparations[(round / 3) % std::size (preparations)];
+            last = preparations[static_cast<std::size_t> (round / 3) % std::size (preparations)];
             audio.park();
             processor.prepareToPlay (last.sampleRate, last.blockSize);
             audio.resume (last.blockSize);

@@ -32,7 +32,7 @@ void apply (VornAudioProcessor& processor, const Settings& settings)
 class Playback
 {
 public:
-    Playback (const Settings& settings, int blockSize) : blockSize (blockSize)
+    Playback (const Settings& settings, int blockLength) : blockSize (blockLength)
     {
         apply (processor, settings);
         processor.prepareToPlay (rate, blockSize);
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P (
                        SwitchCase { "PhaseToLinearInShortBlocks", 100, { 1, true, false }, { 1, false, false } },
                        SwitchCase { "DeltaOffLateInTheBlock", 256, { 0, false, true }, { 0, false, false } },
                        SwitchCase { "DeltaOffAtX4", 512, { 2, false, true }, { 2, false, false } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& instance) { return std::string (instance.param.name); });
 
 TEST (EngineHandover, HostHearsOfTheNewLatencyFromTheMessageThreadAfterTheSwitch)
 {

@@ -146,4 +146,4 @@ INSTANTIATE_TEST_SUITE_P (Rates, Latency,
                           ::testing::Values (RateCase { 44100.0, limiterlatency::at44100 }, RateCase { 48000.0, limiterlatency::at48000 },
                                              RateCase { 96000.0, limiterlatency::at96000 },
                                              RateCase { 192000.0, limiterlatency::at192000 }),
-                          [] (const auto& info) { return std::to_string (static_cast<int> (info.param.sampleRate)); });
+                          [] (const auto& instance) { return std::to_string (static_cast<int> (instance.param.sampleRate)); });

@@ -194,4 +194,4 @@ TEST_P (MeteredCeiling, BrightMaterialDrivenOverStaysUnderTheCeiling)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryQualityAndRate, MeteredCeiling, testing::ValuesIn (everySetup()),
-                          [] (const testing::TestParamInfo<Setup>& info) { return setupName (info.param); });
+                          [] (const testing::TestParamInfo<Setup>& instance) { return setupName (instance.param); });

@@ -112,7 +112,7 @@ TEST_P (ProcessorCeiling, LoudMaterialComesOutAtTheCeiling)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryQuality, ProcessorCeiling, testing::ValuesIn (everyEngine()),
-                          [] (const testing::TestParamInfo<Engine>& info) { return engineName (info.param); });
+                          [] (const testing::TestParamInfo<Engine>& instance) { return engineName (instance.param); });
 
 namespace
 {
@@ -306,7 +306,7 @@ TEST (ProcessorCeilingGlide, ComesOutTheSameWhateverTheBlockSize)
 INSTANTIATE_TEST_SUITE_P (SomeQualities, ProcessorCeilingGlide,
                           testing::Values (Engine { 0, false }, Engine { 2, false }, Engine { 2, true }, Engine { 4, false },
                                            Engine { 4, true }),
-                          [] (const testing::TestParamInfo<Engine>& info) { return engineName (info.param); });
+                          [] (const testing::TestParamInfo<Engine>& instance) { return engineName (instance.param); });
 
 TEST (ProcessorDelta, OutputIsWhatTheCurveRemovedDelayedNeitherLimitedNorGained)
 {

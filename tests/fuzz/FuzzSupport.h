@@ -5,6 +5,12 @@
 #include <juce_events/juce_events.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+// libFuzzer's entry points, which each fuzz target defines.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 // What both fuzz targets share: JUCE set up once for the run, and the checks that turn a wrong
 // result into a crash libFuzzer reports.

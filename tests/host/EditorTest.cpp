@@ -168,4 +168,4 @@ TEST_P (HostedEditor, TakesAStateRestoreFromABackgroundThreadWhileOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::ValuesIn (HostedPlugin::allFormats),
-                          [] (const auto& info) { return HostedPlugin::formatName (info.param).toStdString(); });
+                          [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });

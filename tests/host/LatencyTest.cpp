@@ -76,8 +76,8 @@ TEST_P (HostedLatency, AnImpulseArrivesAtTheReportedLatency)
 }
 
 INSTANTIATE_TEST_SUITE_P (Qualities, HostedLatency, ::testing::ValuesIn (everyFormatAndQuality()),
-                          [] (const auto& info) {
-                              return (HostedPlugin::formatName (info.param.format) + "_x" + juce::String (1 << info.param.qualityIndex)).toStdString();
+                          [] (const auto& instance) {
+                              return (HostedPlugin::formatName (instance.param.format) + "_x" + juce::String (1 << instance.param.qualityIndex)).toStdString();
                           });
 
 namespace
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P (Switches, HostedBypass,
                           ::testing::Values (BypassSetting { Format::vst3, BypassSwitch::host },
                                              BypassSetting { Format::lv2, BypassSwitch::host },
                                              BypassSetting { Format::lv2, BypassSwitch::plugin }),
-                          [] (const auto& info) {
-                              return (HostedPlugin::formatName (info.param.format)
-                                      + (info.param.bypass == BypassSwitch::host ? "_host" : "_parameter")).toStdString();
+                          [] (const auto& instance) {
+                              return (HostedPlugin::formatName (instance.param.format)
+                                      + (instance.param.bypass == BypassSwitch::host ? "_host" : "_parameter")).toStdString();
                           });

@@ -146,4 +146,4 @@ TEST_P (ParameterList, ValueTextsReadBackToTheSameValue)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, ParameterList, ::testing::ValuesIn (HostedPlugin::allFormats),
-                          [] (const auto& info) { return HostedPlugin::formatName (info.param).toStdString(); });
+                          [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });

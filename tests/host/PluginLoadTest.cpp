@@ -44,4 +44,4 @@ TEST_P (LoadedPlugin, ShowsItsNameParametersAndLatency)
 
 INSTANTIATE_TEST_SUITE_P (Formats, LoadedPlugin,
                           ::testing::Values (HostedPlugin::Format::vst3, HostedPlugin::Format::lv2),
-                          [] (const auto& info) { return HostedPlugin::formatName (info.param).toStdString(); });
+                          [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });

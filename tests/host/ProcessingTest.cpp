@@ -164,4 +164,4 @@ TEST_P (HostedLifecycle, SurvivesReleasePrepareCyclesAndRateChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedLifecycle, ::testing::ValuesIn (HostedPlugin::allFormats),
-                          [] (const auto& info) { return HostedPlugin::formatName (info.param).toStdString(); });
+                          [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });

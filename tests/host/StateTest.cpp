@@ -78,4 +78,4 @@ TEST_P (HostedState, RestoresEveryParameterAndSavesTheSameBytesAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedState, ::testing::ValuesIn (HostedPlugin::allFormats),
-                          [] (const auto& info) { return HostedPlugin::formatName (info.param).toStdString(); });
+                          [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });

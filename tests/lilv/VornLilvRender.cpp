@@ -89,7 +89,7 @@ WavAudio generatedInput()
 
 // Runs silence until the latency has moved away from the default quality's and then stopped
 // moving: a quality change is built on the plug-in's message thread and switched in after a fade.
-void waitForEngine (LilvHostedPlugin& plugin, bool defaultQuality)
+void waitForEngine (LilvHostedPlugin& plugin, bool atDefaultQuality)
 {
     constexpr int blockLength = 512, stableRuns = 20, maximumRuns = 2000;
     std::vector<float> silence (2 * blockLength, 0.0f);
@@ -100,7 +100,7 @@ void waitForEngine (LilvHostedPlugin& plugin, bool defaultQuality)
     for (int stable = 0, runs = 0; stable < stableRuns && runs < maximumRuns; ++runs)
     {
         plugin.run (channels, channels, blockLength);
-        const bool moved = defaultQuality || plugin.latency() != initial;
+        const bool moved = atDefaultQuality || plugin.latency() != initial;
         stable = moved && plugin.latency() == last ? stable + 1 : 0;
         last = plugin.latency();
         std::this_thread::sleep_for (std::chrono::milliseconds (2));

@@ -69,7 +69,7 @@ TEST_P (Alignment, EveryImpulseStaysOnItsSampleAndTheLengthIsKept)
 INSTANTIATE_TEST_SUITE_P (Qualities, Alignment,
                           ::testing::Values (AlignmentCase { "x1", 44100.0, 1 }, AlignmentCase { "x2", 48000.0, 2 },
                                              AlignmentCase { "x16", 96000.0, 2 }),
-                          [] (const auto& info) { return std::string (info.param.quality); });
+                          [] (const auto& instance) { return std::string (instance.param.quality); });
 
 // Bypass hands back the input delayed by exactly the latency, which the render takes off again.
 TEST_F (Fixture, BypassWritesTheInputUnchanged)

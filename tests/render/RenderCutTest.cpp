@@ -76,5 +76,5 @@ INSTANTIATE_TEST_SUITE_P (
                        CutCase { "MinimumPhase", { "--phase", "minimum" }, false, 9.0 },
                        CutCase { "DeltaLinearPhase", { "--delta" }, true, 9.0 },
                        CutCase { "DeltaMinimumPhase", { "--delta", "--phase", "minimum" }, true, 9.0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& instance) { return std::string (instance.param.name); });
 } // namespace

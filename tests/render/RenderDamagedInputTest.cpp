@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P (
         Damage { "WavClaimingFourGigabytes", "wav", 1.0, 0xffffffffu, "but the file holds 2.00 s (96000 samples)" },
         Damage { "AiffCutInHalf", "aiff", 0.5, 0, "its header claims 2.00 s (96000 samples) of audio, but the file holds 1.00 s" },
         Damage { "FlacCutInHalf", "flac", 0.5, 0, "its header claims 2.00 s (96000 samples) of audio, but the file holds" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& instance) { return std::string (instance.param.name); });
 
 // A valid file of a kind that is not read is named as such, not called damaged.
 TEST_F (Fixture, A64BitFloatWavIsNamedAsUnsupported)

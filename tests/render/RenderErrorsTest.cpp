@@ -71,5 +71,5 @@ INSTANTIATE_TEST_SUITE_P (
         ErrorCase { "PictureNotPng", { "in.wav", "out.wav", "--png", "picture.jpg" }, "does not end in .png" },
         ErrorCase { "RepeatedValue", { "in.wav", "out.wav", "--ceiling", "-1", "--ceiling", "-2" }, "--ceiling is given twice" },
         ErrorCase { "RepeatedSwitch", { "in.wav", "out.wav", "--delta", "--delta" }, "--delta is given twice" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& instance) { return std::string (instance.param.name); });
 } // namespace

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P (
         LinkCase { "PictureIsTheInput", { "q/a.wav", "out.wav", "--png", "q/link.png" }, "the picture" },
         LinkCase { "OneInputIsAnotherJobsOutput", { "q/a.wav", "qq", "--out-dir", "q" }, "is the input" },
         LinkCase { "JsonIsTheInput", { "q/a.wav", "out.wav", "--json", "q/hard.wav" }, "--json: " }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& instance) { return std::string (instance.param.name); });
 
 // A link to a file that is not an input is written through: the link stays, its target gets the audio.
 TEST_F (Fixture, AnOutputLinkIsWrittenThrough)

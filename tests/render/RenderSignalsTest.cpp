@@ -24,5 +24,5 @@ TEST_P (Signals, LeaveNothingBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P (Interrupted, Signals, ::testing::Values (SIGINT, SIGTERM, SIGHUP),
-                          [] (const auto& info) { return std::string (::sigabbrev_np (info.param)); });
+                          [] (const auto& instance) { return std::string (::sigabbrev_np (instance.param)); });
 } // namespace

@@ -20,7 +20,7 @@ void storeInFile (const char* key, const juce::String& value)
 // Only LANG set, to the given locale.
 struct LocaleEnvironment
 {
-    explicit LocaleEnvironment (const char* lang) : lang ("LANG", std::string (lang)) {}
+    explicit LocaleEnvironment (const char* locale) : lang ("LANG", std::string (locale)) {}
 
     ScopedEnvironmentVariable all { "LC_ALL", std::nullopt };
     ScopedEnvironmentVariable messages { "LC_MESSAGES", std::nullopt };

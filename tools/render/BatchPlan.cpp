@@ -94,6 +94,7 @@ void checkOutputs (std::vector<JobPlan>& jobs, const juce::File& json)
         FileIdentity input, output, picture;
     };
     std::vector<Identities> identities;
+    identities.reserve (jobs.size());
     for (const auto& job : jobs)
         identities.push_back ({ FileIdentity (job.input), FileIdentity (job.output), FileIdentity (job.picture) });
     const std::optional<FileIdentity> jsonIdentity = json != juce::File() ? std::optional<FileIdentity> (FileIdentity (json)) : std::nullopt;

@@ -162,7 +162,7 @@ private:
             return fail ("output " + output.getFileName() + ": " + format->getFormatName() + " cannot be written at "
                          + juce::String (result.sampleRate) + " Hz with " + juce::String (result.channels) + " channels, "
                          + AudioFiles::describe (result.format) + ", at this length");
-        stream.release(); // the writer owns it now
+        juce::ignoreUnused (stream.release()); // the writer owns it now
         return true;
     }
 

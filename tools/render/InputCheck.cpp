@@ -149,13 +149,13 @@ public:
         auto* decoder = FLAC__stream_decoder_new();
         if (decoder == nullptr)
             return {};
-        FLAC__stream_decoder_set_md5_checking (decoder, true);
+        FLAC__stream_decoder_set_md5_checking (decoder, 1);
         const auto status = FLAC__stream_decoder_init_file (decoder, file.getFullPathName().toRawUTF8(), write, metadata, error, this);
         bool checksumMatches = true;
         if (status == FLAC__STREAM_DECODER_INIT_STATUS_OK)
         {
             FLAC__stream_decoder_process_until_end_of_stream (decoder);
-            checksumMatches = FLAC__stream_decoder_finish (decoder);
+            checksumMatches = FLAC__stream_decoder_finish (decoder) != 0;
         }
         FLAC__stream_decoder_delete (decoder);
         if (status != FLAC__STREAM_DECODER_INIT_STATUS_OK)

@@ -30,7 +30,7 @@ std::array<Slot, maxOpen> slots;
 
 int claimSlot (const juce::File& file)
 {
-    const auto path = file.getFullPathName();
+    const auto& path = file.getFullPathName();
     if (path.getNumBytesAsUTF8() >= PATH_MAX)
         return -1;
     for (int i = 0; i < maxOpen; ++i)

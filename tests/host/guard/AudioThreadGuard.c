@@ -12,6 +12,7 @@
 #include <pthread.h>
 #include <stdatomic.h>
 #include <stddef.h>
+#include <string.h>
 
 extern void* __libc_malloc (size_t size);
 extern void* __libc_calloc (size_t count, size_t size);
@@ -24,7 +25,18 @@ static atomic_int recordCount;
 static __thread int armed;
 static __thread int recording;
 
-static int (*realMutexLock) (pthread_mutex_t*);
+typedef int (*MutexLock) (pthread_mutex_t*);
+static MutexLock realMutexLock;
+
+// ISO C has no conversion from dlsym's object pointer to a function pointer; POSIX makes their
+// representations the same, so the bits are copied.
+static MutexLock nextMutexLock (void)
+{
+    void* symbol = dlsym (RTLD_NEXT, "pthread_mutex_lock");
+    MutexLock function;
+    memcpy (&function, &symbol, sizeof function);
+    return function;
+}
 
 static void record (VornGuardCall call)
 {
@@ -45,7 +57,7 @@ __attribute__ ((constructor)) static void prepareGuard (void)
 {
     void* frames[2];
     backtrace (frames, 2); // loads the unwinder now rather than inside an armed call
-    realMutexLock = (int (*) (pthread_mutex_t*)) dlsym (RTLD_NEXT, "pthread_mutex_lock");
+    realMutexLock = nextMutexLock();
 }
 
 void* malloc (size_t size)
@@ -89,7 +101,7 @@ int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     record (vornGuardMutexLock);
     if (realMutexLock == NULL)
-        realMutexLock = (int (*) (pthread_mutex_t*)) dlsym (RTLD_NEXT, "pthread_mutex_lock");
+        realMutexLock = nextMutexLock();
     return realMutexLock (mutex);
 }
 

@@ -85,7 +85,7 @@ TEST_P (AudioThreadSafety, AutomationAndQualitySwitches)
     auto* mode = HostedPlugin::findParameter (*plugin, "Modo");
     auto* delta = HostedPlugin::findParameter (*plugin, "Delta");
     ASSERT_TRUE (quality && ceiling && mode && delta);
-    processGuarded (audio, [] { return blockSize; }, [&] (int start) {
+    const auto automate = [&] (int start) {
         ceiling->setValueNotifyingHost (random.nextFloat());
         mode->setValueNotifyingHost (random.nextFloat());
         if (start % (16 * blockSize) == 0)
@@ -94,9 +94,10 @@ TEST_P (AudioThreadSafety, AutomationAndQualitySwitches)
             delta->setValueNotifyingHost (random.nextBool() ? 1.0f : 0.0f);
         }
         HostedPlugin::pumpMessages (2); // engines are built on the message thread
-    });
+    };
+    processGuarded (audio, [] { return blockSize; }, automate);
     expectNothingFromThePlugin();
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, AudioThreadSafety, ::testing::ValuesIn (HostedPlugin::allFormats),
-                          [] (const auto& info) { return HostedPlugin::formatName (info.param).toStdString(); });
+                          [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });
