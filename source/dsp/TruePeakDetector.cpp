@@ -142,7 +142,7 @@ void TruePeakDetector::design (double sampleRate) noexcept
         for (int i = 0; i < meterTaps; ++i)
             meterTapsEveryLane[k - 1][i] = everyLane (meterPhases[i][k - 1]);
 
-    constexpr double fractionalTaperSpan = stageTaps / 2 + 1;
+    constexpr double fractionalTaperSpan = stageTaps / 2.0 + 1.0; // stageTaps is even
     std::fill (std::begin (polyphase), std::end (polyphase), Lanes {});
     for (int k = 1; k < phases; ++k)
     {
@@ -272,7 +272,7 @@ float TruePeakDetector::stagePoint (float point) noexcept
     const bool windowQuiet = quietPoints >= gateHoldPoints;
     const bool quiet = ! (std::abs (point) >= gate);
     quietPoints = static_cast<int> (quiet) * std::min (quietPoints + 1, quietPointsLimit);
-    if (windowQuiet & quiet)
+    if (windowQuiet & quiet) // NOLINT(readability-implicit-bool-conversion): no second branch
     {
         // Keep the parabola points in step with the centre, as the interpolating path does.
         beforeLast = last;

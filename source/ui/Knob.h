@@ -19,7 +19,7 @@ public:
 
     // The captions and hints are UTF-8 texts that outlive the knob; either hint may be null.
     Knob (VornAudioProcessor& processor, juce::RangedAudioParameter& parameter,
-          const char* nameEs, const char* nameEn, juce::Colour arcColour,
+          const char* captionEs, const char* captionEn, juce::Colour arcColour,
           std::function<juce::String (double)> formatValue,
           const char* hintEs, const char* hintEn);
 

@@ -48,7 +48,7 @@ ColumnPeaks peaksOf (const WaveHistory& history, int newestOffset, int length) n
 // How the history maps onto the plot's pixel columns for a time span.
 struct WaveColumns
 {
-    WaveColumns (const WaveHistory& history, int seconds, float plotWidth) noexcept;
+    WaveColumns (const WaveHistory& source, int seconds, float plotWidth) noexcept;
 
     // Peaks of column c; column 0 holds the newest entries.
     ColumnPeaks peaks (int column) const noexcept { return peaksOf (history, column * step, step); }

@@ -6,7 +6,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <juce_audio_formats/codecs/juce_FlacAudioFormat.cpp>
+#include <juce_audio_formats/codecs/juce_FlacAudioFormat.cpp> // NOLINT(bugprone-suspicious-include)
 
 #include "FlacFormat.h"
 

@@ -37,8 +37,8 @@ struct Snapshotter
     void write (const juce::String& name, juce::Component& component, juce::Colour background)
     {
         component.setLookAndFeel (&lookAndFeel);
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (component.getWidth() * scale),
-                           juce::roundToInt (component.getHeight() * scale), true);
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (static_cast<float> (component.getWidth()) * scale),
+                           juce::roundToInt (static_cast<float> (component.getHeight()) * scale), true);
         {
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
@@ -213,8 +213,8 @@ void tooltip (Snapshotter& shots)
         : "Hasta dónde llega la señal: lo que pasa de aquí se recorta. Bajarlo solo baja el techo (no sube el volumen).\nArrastrar · Shift + arrastrar = fino · rueda = un paso · doble clic = escribir el valor");
     const auto bounds = shots.lookAndFeel.getTooltipBounds (text, {}, { 0, 0, 900, 520 });
 
-    juce::Image image (juce::Image::ARGB, juce::roundToInt (bounds.getWidth() * shots.scale),
-                       juce::roundToInt (bounds.getHeight() * shots.scale), true);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (static_cast<float> (bounds.getWidth()) * shots.scale),
+                       juce::roundToInt (static_cast<float> (bounds.getHeight()) * shots.scale), true);
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (shots.scale));
