@@ -14,7 +14,7 @@ void EngineSwitcher::prepare (EngineChoice wanted, int maximumBlock, double samp
 
     delete pendingEngine.exchange (nullptr);
     delete retiredEngine.exchange (nullptr);
-    requestedCode.store (-1);
+    requestedKey.store (-1);
 
     engine = buildEngine (wanted.qualityIndex, wanted.minimumPhase, maximumBlock, sampleRate);
     engine->generation = prepareGeneration.load();
@@ -33,7 +33,7 @@ bool EngineSwitcher::isSwitchReady (EngineChoice wanted) noexcept
     {
         // The setting came back before its engine was switched in: nothing is needed any more.
         retirePending();
-        requestedCode.store (-1);
+        requestedKey.store (-1);
         return false;
     }
 
@@ -48,7 +48,7 @@ bool EngineSwitcher::isSwitchReady (EngineChoice wanted) noexcept
             return false; // the message thread has not freed the last retired engine yet
     }
 
-    requestedCode.store (wanted.key());
+    requestedKey.store (wanted.key());
     return false;
 }
 
@@ -74,14 +74,14 @@ void EngineSwitcher::serviceRequests()
 {
     delete retiredEngine.exchange (nullptr);
 
-    int code = requestedCode.load();
-    if (code < 0 || ! prepared.load() || pendingEngine.load() != nullptr)
+    int key = requestedKey.load();
+    if (key < 0 || ! prepared.load() || pendingEngine.load() != nullptr)
         return;
 
     // The generation is read before the sizes: a preparation that overtakes the build is always
     // noticed, here or by the audio thread.
     const int generation = prepareGeneration.load();
-    const auto wanted = EngineChoice::fromKey (code);
+    const auto wanted = EngineChoice::fromKey (key);
     auto built = buildEngine (wanted.qualityIndex, wanted.minimumPhase, preparedBlockSize.load(), preparedSampleRate.load());
     built->generation = generation;
 
@@ -90,5 +90,5 @@ void EngineSwitcher::serviceRequests()
 
     // Published first, so that the audio thread, finding the slot empty, cannot ask for the same
     // engine again; a newer request made during the build is kept for the next round.
-    requestedCode.compare_exchange_strong (code, -1);
+    requestedKey.compare_exchange_strong (key, -1);
 }

@@ -51,7 +51,7 @@ private:
     std::unique_ptr<ClipEngine> engine;
     std::atomic<ClipEngine*> pendingEngine { nullptr };
     std::atomic<ClipEngine*> retiredEngine { nullptr };
-    std::atomic<int> requestedCode { -1 };
+    std::atomic<int> requestedKey { -1 };
     std::atomic<int> latencySamples { 0 };
     std::atomic<int> prepareGeneration { 0 };
     std::atomic<int> preparedBlockSize { 0 };

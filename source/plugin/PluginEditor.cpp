@@ -5,10 +5,10 @@
 VornAudioProcessorEditor::VornAudioProcessorEditor (VornAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
-      content (p)
+      panel (p)
 {
     processorRef.displayFeed().setMeteringWanted (true);
-    addAndMakeVisible (content);
+    addAndMakeVisible (panel);
 
     setResizable (true, true);
     getConstrainer()->setFixedAspectRatio (aspectRatio);
@@ -26,6 +26,6 @@ void VornAudioProcessorEditor::resized()
 {
     // The height follows the width through the fixed aspect ratio.
     const float scale = static_cast<float> (getWidth()) / static_cast<float> (PanelLayout::width);
-    content.setTransform (juce::AffineTransform::scale (scale));
-    content.setBounds (0, 0, PanelLayout::width, PanelLayout::height);
+    panel.setTransform (juce::AffineTransform::scale (scale));
+    panel.setBounds (0, 0, PanelLayout::width, PanelLayout::height);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/MainPanel.h"
 #include "ui/PanelLayout.h"
-#include "ui/VornContent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,7 +26,7 @@ public:
 
 private:
     VornAudioProcessor& processorRef;
-    VornContent content;
+    MainPanel panel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornAudioProcessorEditor)
 };

@@ -120,7 +120,7 @@ bool saveUserPreset (VornAudioProcessor& processor, const juce::File& chosen)
     const auto file = PresetFiles::presetFileFor (chosen);
     const auto name = file.getFileNameWithoutExtension();
 
-    auto state = migrateState (processor.parameters.copyState());
+    auto state = stampStateVersion (processor.parameters.copyState());
     StateTree::setPresetName (state, name);
     const auto xml = state.createXml();
 
@@ -140,7 +140,7 @@ std::optional<PresetScope::Values> userPresetValues (const juce::Array<juce::Aud
     if (! tree.isValid())
         return {};
 
-    tree = sanitiseParameterValues (migrateState (tree), parameters);
+    tree = sanitiseParameterValues (stampStateVersion (tree), parameters);
 
     auto values = PresetScope::defaultValues (parameters);
     for (auto& [parameter, normalised] : values)

@@ -87,7 +87,7 @@ juce::ValueTree SettingHistory::stateToSave()
     // so stamping the version here leaves the live tree alone. The flush records those values in
     // the undo history, which the message thread may be using.
     const juce::ScopedLock scope (lock);
-    return migrateState (parameters.copyState());
+    return stampStateVersion (parameters.copyState());
 }
 
 void SettingHistory::restore (const juce::ValueTree& restored)

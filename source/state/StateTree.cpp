@@ -71,7 +71,7 @@ void setPresetName (juce::ValueTree tree, const juce::String& name)
 }
 } // namespace StateTree
 
-juce::ValueTree migrateState (juce::ValueTree state)
+juce::ValueTree stampStateVersion (juce::ValueTree state)
 {
     state.setProperty (StateTree::versionProperty, StateTree::currentVersion, nullptr);
     return state;

@@ -30,7 +30,7 @@ void setPresetName (juce::ValueTree tree, const juce::String& name);
 
 // Stamps the tree with the current format version (outside the undo history). There has only ever
 // been one version, so a stored stamp is never read: every tree is read the same way.
-juce::ValueTree migrateState (juce::ValueTree state);
+juce::ValueTree stampStateVersion (juce::ValueTree state);
 
 // Gives every parameter that the tree lacks a child holding its current value, so that a restore
 // leaves it where it is (the parameter state would otherwise send it to its default).

@@ -70,9 +70,9 @@ Knob::Knob (VornAudioProcessor& processor, juce::RangedAudioParameter& parameter
 {
     slider.setRotaryParameters (startAngle, startAngle + sweepAngle, true);
 
-    // Each drag or wheel step starts an undo step of its own, through the processor, which guards
-    // the undo history against a host restoring the state on another thread; the attachment is
-    // therefore given no undo manager to use unguarded.
+    // Each drag or wheel step starts an undo step of its own, through the setting history, which
+    // guards the undo history against a host restoring the state on another thread; the attachment
+    // is therefore given no undo manager to use unguarded.
     attachment = std::make_unique<juce::SliderParameterAttachment> (parameter, slider, nullptr);
     slider.onDragStart = [&processor] { processor.settingHistory().beginUndoStep(); };
 

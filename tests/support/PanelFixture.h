@@ -3,7 +3,7 @@
 #include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 #include "support/TemporaryHome.h"
-#include "ui/VornContent.h"
+#include "ui/MainPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ struct PanelFixture : ::testing::Test
     void SetUp() override { panel = makePanel(); }
     void TearDown() override { panel.reset(); }
 
-    std::unique_ptr<VornContent> makePanel()
+    std::unique_ptr<MainPanel> makePanel()
     {
-        auto made = std::make_unique<VornContent> (processor);
+        auto made = std::make_unique<MainPanel> (processor);
         made->setBounds (0, 0, 900, 520);
         made->setVisible (true);
         return made;
@@ -28,5 +28,5 @@ struct PanelFixture : ::testing::Test
 
     TemporaryHome home;
     VornAudioProcessor processor;
-    std::unique_ptr<VornContent> panel;
+    std::unique_ptr<MainPanel> panel;
 };

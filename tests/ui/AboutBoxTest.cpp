@@ -14,7 +14,7 @@ struct AboutBoxOnPanel : PanelFixture
     ScopedScreen screen; // the box places itself on a monitor
 };
 
-void pressPanelAt (VornContent& panel, float x, float y)
+void pressPanelAt (MainPanel& panel, float x, float y)
 {
     panel.mouseDown (SyntheticMouse::at (panel, { x, y }, juce::ModifierKeys::leftButtonModifier, { x, y }));
 }

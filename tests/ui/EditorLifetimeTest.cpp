@@ -2,7 +2,7 @@
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryHome.h"
-#include "ui/VornContent.h"
+#include "ui/MainPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ TEST (EditorLifetime, OpeningAndClosingWhileTheAudioThreadRunsNeitherCrashesNorA
         audio.waitForAnotherBlock();
 
         // The panel's refresh drains what the audio thread publishes meanwhile.
-        auto& panel = dynamic_cast<VornContent&> (*editor->getChildComponent (0));
+        auto& panel = dynamic_cast<MainPanel&> (*editor->getChildComponent (0));
         panel.timerCallback();
         deliverPendingMessages();
         audio.waitForAnotherBlock();

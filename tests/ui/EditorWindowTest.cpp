@@ -2,7 +2,7 @@
 #include "plugin/PluginProcessor.h"
 #include "support/TemporaryHome.h"
 #include "plugin/PluginEditor.h"
-#include "ui/VornContent.h"
+#include "ui/MainPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ struct HostedEditor
         editor.reset();
     }
 
-    VornContent& panel() const { return *dynamic_cast<VornContent*> (editor->getChildComponent (0)); }
+    MainPanel& panel() const { return *dynamic_cast<MainPanel*> (editor->getChildComponent (0)); }
 
     VornAudioProcessor& processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -43,10 +43,10 @@ struct EditorWindowTest : ::testing::Test
     VornAudioProcessor processor;
 };
 
-// Sees whether the processor still believes an editor is open while the panel is being destroyed.
-struct OpenFlagAtDestruction : juce::ComponentListener
+// Sees whether the display feed still asks for metering while the panel is being destroyed.
+struct MeteringWantedAtDestruction : juce::ComponentListener
 {
-    explicit OpenFlagAtDestruction (VornAudioProcessor& p) : processor (p) {}
+    explicit MeteringWantedAtDestruction (VornAudioProcessor& p) : processor (p) {}
     void componentBeingDeleted (juce::Component&) override { seen = processor.displayFeed().isMeteringWanted() ? 1 : 0; }
 
     VornAudioProcessor& processor;
@@ -105,7 +105,7 @@ TEST_F (EditorWindowTest, AHostsResizeKeepsTheAspectRatioWithinTheLimitsAndScale
 TEST_F (EditorWindowTest, ClosingClearsTheOpenFlagBeforeThePanelIsDestroyed)
 {
     HostedEditor hosted (processor);
-    OpenFlagAtDestruction watcher (processor);
+    MeteringWantedAtDestruction watcher (processor);
     hosted.panel().addComponentListener (&watcher);
 
     hosted.close();

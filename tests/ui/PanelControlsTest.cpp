@@ -25,7 +25,7 @@ void click (juce::Button& button)
 }
 
 // A press anywhere on the panel, as the panel hears it through its nested mouse listener.
-void pressOn (VornContent& panel, juce::Component& target)
+void pressOn (MainPanel& panel, juce::Component& target)
 {
     panel.mouseDown (SyntheticMouse::at (target, target.getLocalBounds().getCentre().toFloat()));
 }

@@ -46,7 +46,7 @@ juce::String signedNumber (float number, int decimals)
 
 namespace ProcessorSettings
 {
-int findFactoryPreset (const juce::String& name)
+int factoryPresetIndex (const juce::String& name)
 {
     const auto& presets = factoryPresets();
     for (size_t i = 0; i < presets.size(); ++i)
@@ -71,7 +71,7 @@ bool isPresetFile (const juce::File& file)
 
 juce::String checkPreset (const RenderOptions& options)
 {
-    if (options.preset.isNotEmpty() && findFactoryPreset (options.preset) < 0)
+    if (options.preset.isNotEmpty() && factoryPresetIndex (options.preset) < 0)
         return "--preset: " + options.preset.quoted() + " is not a factory preset; valid: " + factoryPresetNames();
 
     if (options.presetFile.isNotEmpty())
@@ -122,7 +122,7 @@ juce::StringArray presetFileRepairs (const RenderOptions& options)
 void apply (VornAudioProcessor& processor, const RenderOptions& options)
 {
     if (options.preset.isNotEmpty())
-        applyFactoryPreset (processor, findFactoryPreset (options.preset));
+        applyFactoryPreset (processor, factoryPresetIndex (options.preset));
     if (options.presetFile.isNotEmpty())
         loadUserPreset (processor, juce::File::getCurrentWorkingDirectory().getChildFile (options.presetFile));
 

@@ -9,7 +9,7 @@ class VornAudioProcessor;
 namespace ProcessorSettings
 {
 // The factory preset with this English or Spanish name (case and accents ignored), or -1.
-int findFactoryPreset (const juce::String& name);
+int factoryPresetIndex (const juce::String& name);
 
 // Every factory preset as "English / Spanish", for the message that lists them.
 juce::String factoryPresetNames();

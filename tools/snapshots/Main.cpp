@@ -15,7 +15,7 @@
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
 #include "plugin/PluginEditor.h"
-#include "ui/VornContent.h"
+#include "ui/MainPanel.h"
 #include "ui/VornLookAndFeel.h"
 #include "ui/WaveView.h"
 
@@ -100,7 +100,7 @@ void editor (Snapshotter& shots, VornAudioProcessor& processor)
 {
     feedProcessor (processor);
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
-    if (auto* content = dynamic_cast<VornContent*> (window->getChildComponent (0)))
+    if (auto* content = dynamic_cast<MainPanel*> (window->getChildComponent (0)))
         content->timerCallback();
 
     for (const auto percent : { 75, 100, 200 })

@@ -1,4 +1,5 @@
-// The state blob kept in the host's project: the parameter tree in JUCE's XML container.
+// The processor's state as the host keeps it in its project (the state blob): the parameter tree in
+// JUCE's XML container, and the guarded way back from it.
 
 #include "plugin/PluginProcessor.h"
 
@@ -39,6 +40,6 @@ void VornAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! restored.isValid())
         return;
 
-    history.restore (keepMissingParameters (sanitiseParameterValues (migrateState (restored), getParameters()),
+    history.restore (keepMissingParameters (sanitiseParameterValues (stampStateVersion (restored), getParameters()),
                                             getParameters()));
 }

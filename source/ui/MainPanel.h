@@ -21,8 +21,8 @@ class VornAudioProcessor;
 // It owns every control and view, binds each to its parameter or action, paints the static parts of
 // the face, and every 33 ms moves what the audio thread has published into the views. It never waits
 // for the processor and the processor never calls it.
-class VornContent : public juce::Component,
-                    public juce::Timer
+class MainPanel : public juce::Component,
+                  public juce::Timer
 {
 public:
     static constexpr int refreshIntervalMs = 33;
@@ -30,8 +30,8 @@ public:
     static constexpr int curveDotEntries = 40;   // the last tenth of a second places the curve's dot
     static constexpr int overCeilingTicks = 60;  // about two seconds
 
-    explicit VornContent (VornAudioProcessor&);
-    ~VornContent() override;
+    explicit MainPanel (VornAudioProcessor&);
+    ~MainPanel() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -93,5 +93,5 @@ private:
     void drainPeakHistory();
     void paintMeterColumn (juce::Graphics&) const;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornContent)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanel)
 };

@@ -1,10 +1,10 @@
 // The panel's fixed layout: every child at its place in the 900 × 520 space.
 
-#include "ui/VornContent.h"
+#include "ui/MainPanel.h"
 
 #include "ui/PanelLayout.h"
 
-void VornContent::resized()
+void MainPanel::resized()
 {
     tipsButton.setBounds (PanelLayout::tipsButton);
     languageButton.setBounds (PanelLayout::languageButton);

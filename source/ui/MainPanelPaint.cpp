@@ -1,7 +1,7 @@
 // The parts of the face that the panel paints itself: background, emblem, title, captions, the two
 // background panels, the latency readout and the over-the-ceiling warning.
 
-#include "ui/VornContent.h"
+#include "ui/MainPanel.h"
 
 #include "plugin/PluginProcessor.h"
 #include "ui/Fonts.h"
@@ -22,7 +22,7 @@ constexpr float smallFontHeight = 10.0f;
 constexpr int warningLines = 2;
 } // namespace
 
-void VornContent::paint (juce::Graphics& g)
+void MainPanel::paint (juce::Graphics& g)
 {
     g.fillAll (Palette::background);
 
@@ -54,7 +54,7 @@ void VornContent::paint (juce::Graphics& g)
     g.drawText (PanelTexts::modeCaption.current(), PanelLayout::modeCaption, juce::Justification::centredLeft, true);
 }
 
-void VornContent::paintMeterColumn (juce::Graphics& g) const
+void MainPanel::paintMeterColumn (juce::Graphics& g) const
 {
     g.setColour (Palette::panel);
     g.fillRoundedRectangle (PanelLayout::meterColumn.toFloat(), PanelLayout::cornerSize);

@@ -1,7 +1,7 @@
 // The panel's preset and A/B controls: the preset menu and what its choices do, the save dialog,
 // and the switch between the two settings.
 
-#include "ui/VornContent.h"
+#include "ui/MainPanel.h"
 
 #include "plugin/PluginProcessor.h"
 #include "state/FactoryPresets.h"
@@ -9,14 +9,14 @@
 #include "ui/PanelTexts.h"
 #include "ui/PresetMenu.h"
 
-void VornContent::showPresetMenu()
+void MainPanel::showPresetMenu()
 {
     const auto userPresets = PresetFiles::listUserPresets();
     auto menu = PresetMenu::build (userPresets);
     menu.setLookAndFeel (&lookAndFeel); // a menu is a window of its own: it does not inherit the panel's
     menu.showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&presetButton),
-        [safeThis = juce::Component::SafePointer<VornContent> (this), userPresets] (int itemId)
+        [safeThis = juce::Component::SafePointer<MainPanel> (this), userPresets] (int itemId)
         {
             // The host may have closed the editor while the menu was open.
             if (safeThis != nullptr)
@@ -24,7 +24,7 @@ void VornContent::showPresetMenu()
         });
 }
 
-void VornContent::handlePresetChoice (int itemId, const juce::Array<juce::File>& userPresets)
+void MainPanel::handlePresetChoice (int itemId, const juce::Array<juce::File>& userPresets)
 {
     const int factoryCount = static_cast<int> (factoryPresets().size());
 
@@ -44,7 +44,7 @@ void VornContent::handlePresetChoice (int itemId, const juce::Array<juce::File>&
     refreshStateControls();
 }
 
-void VornContent::beginPresetSave()
+void MainPanel::beginPresetSave()
 {
     PresetFiles::presetsFolder().createDirectory();
 
@@ -54,7 +54,7 @@ void VornContent::beginPresetSave()
                                                          PresetFiles::wildcard, true);
     presetChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                     | juce::FileBrowserComponent::warnAboutOverwriting,
-                                [safeThis = juce::Component::SafePointer<VornContent> (this)] (const juce::FileChooser& chooser)
+                                [safeThis = juce::Component::SafePointer<MainPanel> (this)] (const juce::FileChooser& chooser)
                                 {
                                     if (safeThis == nullptr)
                                         return;
@@ -64,14 +64,14 @@ void VornContent::beginPresetSave()
                                 });
 }
 
-void VornContent::openPresetsFolder()
+void MainPanel::openPresetsFolder()
 {
     const auto folder = PresetFiles::presetsFolder();
     folder.createDirectory();
     folder.startAsProcess();
 }
 
-void VornContent::selectSetting (int slot)
+void MainPanel::selectSetting (int slot)
 {
     processor.settingHistory().selectSnapshot (slot);
     refreshStateControls();

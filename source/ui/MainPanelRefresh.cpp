@@ -1,7 +1,7 @@
 // The panel's periodic refresh: it polls what the audio thread has published and moves it into the
 // views, and keeps the parameter-driven buttons in line. All the meters' timing lives here.
 
-#include "ui/VornContent.h"
+#include "ui/MainPanel.h"
 
 #include "dsp/Decibels.h"
 #include "plugin/PluginProcessor.h"
@@ -26,7 +26,7 @@ float recentInputPeak (const WaveHistory& history, int entries) noexcept
 }
 } // namespace
 
-void VornContent::timerCallback()
+void MainPanel::timerCallback()
 {
     drainPeakHistory();
 
@@ -56,7 +56,7 @@ void VornContent::timerCallback()
         repaint (column);
 }
 
-void VornContent::drainPeakHistory()
+void MainPanel::drainPeakHistory()
 {
     // The queue is always emptied, frozen or not: freezing only stops the picture from moving.
     std::array<PeakHistoryEntry, maxHistoryRead> batch;
@@ -71,7 +71,7 @@ void VornContent::drainPeakHistory()
     }
 }
 
-void VornContent::refreshParameterControls()
+void MainPanel::refreshParameterControls()
 {
     const auto mode = processor.params().clipMode();
     for (const auto& info : clipModes)
@@ -87,7 +87,7 @@ void VornContent::refreshParameterControls()
     qualityButton.setButtonText (qualityNames()[processor.params().quality.getIndex()]);
 }
 
-void VornContent::refreshStateControls()
+void MainPanel::refreshStateControls()
 {
     const auto status = processor.settingHistory().status();
     presetButton.setButtonText (presetFace.text (status.presetName, isEnglish()));

@@ -1,4 +1,4 @@
-#include "ui/VornContent.h"
+#include "ui/MainPanel.h"
 
 #include "BinaryData.h"
 #include "plugin/Parameters.h"
@@ -33,7 +33,7 @@ std::unique_ptr<juce::Drawable> loadEmblem()
 }
 } // namespace
 
-VornContent::VornContent (VornAudioProcessor& p)
+MainPanel::MainPanel (VornAudioProcessor& p)
     : processor (p),
       presetFace (p),
       waveView (p, waveHistory),
@@ -79,7 +79,7 @@ VornContent::VornContent (VornAudioProcessor& p)
     startTimer (refreshIntervalMs);
 }
 
-void VornContent::buildButtons()
+void MainPanel::buildButtons()
 {
     for (const auto& info : clipModes)
     {
@@ -94,7 +94,7 @@ void VornContent::buildButtons()
     deltaButton.setClickingTogglesState (true);
     deltaButton.setTooltip (PanelTexts::deltaHint.hint());
     // No undo manager for the attachment: the press on the button has begun the undo step already,
-    // through the processor's guarded path (mouseDown).
+    // through the setting history's guarded path (mouseDown).
     deltaAttachment = std::make_unique<juce::ButtonParameterAttachment> (processor.params().delta, deltaButton, nullptr);
 
     qualityButton.setTooltip (PanelTexts::qualityHint.hint());
@@ -123,7 +123,7 @@ void VornContent::buildButtons()
         addAndMakeVisible (button);
 }
 
-VornContent::~VornContent()
+MainPanel::~MainPanel()
 {
     stopTimer();
     aboutWindow.reset();
@@ -132,20 +132,20 @@ VornContent::~VornContent()
     setLookAndFeel (nullptr);
 }
 
-void VornContent::selectMode (ClipMode mode)
+void MainPanel::selectMode (ClipMode mode)
 {
     // The mode buttons never toggle themselves: their state always comes from the parameter.
     setParameterAsGesture (processor.params().mode, static_cast<float> (indexOf (mode)));
     refreshParameterControls();
 }
 
-void VornContent::showQualityMenu()
+void MainPanel::showQualityMenu()
 {
     auto menu = QualityMenu::build (processor);
     menu.setLookAndFeel (&lookAndFeel); // a menu is a window of its own: it does not inherit the panel's
     menu.showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&qualityButton),
-        [safeThis = juce::Component::SafePointer<VornContent> (this)] (int itemId)
+        [safeThis = juce::Component::SafePointer<MainPanel> (this)] (int itemId)
         {
             // The host may have closed the editor while the menu was open.
             if (safeThis != nullptr)
@@ -153,19 +153,19 @@ void VornContent::showQualityMenu()
         });
 }
 
-void VornContent::handleQualityChoice (int itemId)
+void MainPanel::handleQualityChoice (int itemId)
 {
     QualityMenu::apply (processor, itemId);
     refreshParameterControls();
 }
 
-void VornContent::switchLanguage()
+void MainPanel::switchLanguage()
 {
     Settings::writeSetting (Settings::languageCache, Settings::languageKey, isEnglish() ? 0 : 1);
     applyLanguage();
 }
 
-void VornContent::switchTips()
+void MainPanel::switchTips()
 {
     // The button has already toggled itself when this runs.
     const bool on = tipsButton.getToggleState();
@@ -176,7 +176,7 @@ void VornContent::switchTips()
         tooltipWindow = std::make_unique<LangTooltipWindow> (*this);
 }
 
-void VornContent::applyLanguage()
+void MainPanel::applyLanguage()
 {
     languageButton.setButtonText (PanelTexts::languageFace.current());
     waveView.applyLanguage();
@@ -191,7 +191,7 @@ void VornContent::applyLanguage()
         child->repaint();
 }
 
-void VornContent::mouseDown (const juce::MouseEvent& event)
+void MainPanel::mouseDown (const juce::MouseEvent& event)
 {
     processor.settingHistory().beginUndoStep();
 
@@ -201,12 +201,12 @@ void VornContent::mouseDown (const juce::MouseEvent& event)
         openAboutBox();
 }
 
-void VornContent::openAboutBox()
+void MainPanel::openAboutBox()
 {
     aboutWindow = AboutBox::create (*this, lookAndFeel);
     aboutWindow->enterModalState (true,
                                   juce::ModalCallbackFunction::create (
-                                      [safeThis = juce::Component::SafePointer<VornContent> (this)] (int)
+                                      [safeThis = juce::Component::SafePointer<MainPanel> (this)] (int)
                                       {
                                           // A panel destroyed meanwhile took the box with it.
                                           if (safeThis != nullptr)
@@ -215,7 +215,7 @@ void VornContent::openAboutBox()
                                   false);
 }
 
-bool VornContent::keyPressed (const juce::KeyPress& key)
+bool MainPanel::keyPressed (const juce::KeyPress& key)
 {
     const auto modifiers = key.getModifiers();
     if (! modifiers.isCommandDown())
