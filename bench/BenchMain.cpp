@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+namespace vorn
+{
 namespace
 {
 char defaultMinTime[] = "--benchmark_min_time=0.5";
 } // namespace
+} // namespace vorn
+
+using namespace vorn;
 
 int main (int argc, char** argv)
 {

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <unistd.h>
 
+namespace vorn
+{
 namespace
 {
 std::vector<TableLayout>& layouts()
@@ -116,3 +118,4 @@ void TableReporter::Finalize()
     }
     out.flush();
 }
+} // namespace vorn

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vorn
+{
 // Markdown tables of the run, printed after the console's rows so that they can go straight into
 // the README. A benchmark named "family/a/b/c" fills one row of its family's table: the segments
 // after the family name give the key columns, the named counters the figures. Repeated runs of one
@@ -33,3 +35,4 @@ private:
     std::vector<std::string> order; // benchmark names as they first ran
     std::map<std::string, std::vector<Figures>> results;
 };
+} // namespace vorn

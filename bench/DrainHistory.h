@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace vorn
+{
 // What the interface's timer does with the display history, without an interface: the queued
 // entries are taken and dropped, so the queue never fills.
 inline void drainHistory (VornAudioProcessor& processor)
@@ -14,3 +16,4 @@ inline void drainHistory (VornAudioProcessor& processor)
     {
     }
 }
+} // namespace vorn

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace vorn
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -288,3 +290,4 @@ const bool registered = []
     return true;
 }();
 } // namespace
+} // namespace vorn

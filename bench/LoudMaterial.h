@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace vorn
+{
 // Loud stereo material for every benchmark and for the LV2 comparison, so that each compares like
 // with like: a low tone, a mid tone and broadband noise, its sample peak driven 6 dB over the
 // ceiling, dense enough that much of it lies over the ceiling: the curves and the limiter all have
@@ -47,3 +49,4 @@ inline StereoSignal loudMaterial (double ceilingDb, int frames)
             sample *= peak / largest;
     return signal;
 }
+} // namespace vorn

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+namespace vorn
+{
 namespace
 {
 constexpr const char* x42Uri = "http://gareus.org/oss/lv2/dpl#stereo";
@@ -187,6 +189,9 @@ bool addContenders (std::vector<Contender>& contenders, const std::string& bundl
     return true;
 }
 } // namespace
+} // namespace vorn
+
+using namespace vorn;
 
 int main (int argc, char** argv)
 {

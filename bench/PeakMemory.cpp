@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+namespace vorn
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -36,6 +38,9 @@ void setParameter (VornAudioProcessor& processor, const char* id, float realValu
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
 }
 } // namespace
+} // namespace vorn
+
+using namespace vorn;
 
 int main (int argc, char** argv)
 {

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace vorn
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -82,3 +84,4 @@ BENCHMARK_CAPTURE (wholeProcessor, x1_editorClosed, 0, false);
 BENCHMARK_CAPTURE (wholeProcessor, x1_editorOpen, 0, true);
 BENCHMARK_CAPTURE (wholeProcessor, x4_editorClosed, 2, false);
 BENCHMARK_CAPTURE (wholeProcessor, x4_editorOpen, 2, true);
+} // namespace vorn

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace vorn
+{
 namespace approx
 {
 inline std::int32_t bitsOf (float x) noexcept
@@ -60,3 +62,4 @@ inline float exp2 (float x) noexcept
     return x > lowest ? p * scale : 0.0f;
 }
 } // namespace approx
+} // namespace vorn

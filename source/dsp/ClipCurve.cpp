@@ -11,6 +11,8 @@
 #include <limits>
 #include <utility>
 
+namespace vorn
+{
 namespace
 {
 // CLASSIC orders run from 3 (softest) to 31 (hardest), always odd so the curve stays symmetric.
@@ -530,3 +532,4 @@ double ClipCurve::curveSample (const ClipShape& shape, double untouchedLimit, do
         return x;
     return std::copysign (shapeOutput (shape, std::abs (normalised)), normalised) * ceilingGain;
 }
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include "dsp/ClipMode.h"
 
+namespace vorn
+{
 // The clipper's transfer curves and their per-sample application. Plain C++ with no
 // framework dependency, so the audio engine and the curve view share one definition.
 
@@ -113,3 +115,4 @@ private:
     int crossfadeCountdown = 0;
     double lastInput[maxChannels] = {};
 };
+} // namespace vorn

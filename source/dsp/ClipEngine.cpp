@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vorn
+{
 namespace
 {
 constexpr int numChannels = 2;
@@ -113,3 +115,4 @@ std::unique_ptr<ClipEngine> buildEngine (int qualityIndex, bool minimumPhase, in
     engine->curve.setRate (sampleRate * static_cast<double> (1 << qualityIndex));
     return engine;
 }
+} // namespace vorn

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace vorn
+{
 // One oversampling configuration with its clipping curve. Engines are built on the message
 // thread (or in prepareToPlay) and handed to the audio thread whole, so that a change of
 // quality or phase never allocates where the audio runs.
@@ -65,3 +67,4 @@ void addHalfBandStages (Oversampler& oversampler, int qualityIndex, bool minimum
 
 // Allocates: call from the message thread or prepareToPlay only.
 std::unique_ptr<ClipEngine> buildEngine (int qualityIndex, bool minimumPhase, int maximumBlock, double sampleRate);
+} // namespace vorn

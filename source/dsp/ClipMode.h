@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace vorn
+{
 // The clipper's modes, in the order the mode parameter numbers them: hosts' projects and preset
 // files store that number, so a new mode goes at the end.
 enum class ClipMode : int
@@ -61,3 +63,4 @@ constexpr const ClipModeInfo& infoFor (ClipMode mode) noexcept
 {
     return clipModes[static_cast<std::size_t> (clipModeAt (indexOf (mode)))];
 }
+} // namespace vorn

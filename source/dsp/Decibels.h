@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vorn
+{
 // Levels in decibels relative to full scale, and the gains they stand for: one conversion for the
 // audio engine, the interface and the tools, so that one level gives the same gain everywhere.
 
@@ -15,3 +17,4 @@ double decibelsToGain (double decibels) noexcept;
 
 // The level of a magnitude, floored at silenceDb (silenceDb for 0).
 float gainToDecibels (float magnitude) noexcept;
+} // namespace vorn

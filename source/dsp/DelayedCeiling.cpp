@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace vorn
+{
 void DelayedCeiling::prepare (int maxDelay)
 {
     line.assign (static_cast<size_t> (std::max (0, maxDelay) + 1), 1.0);
@@ -72,3 +74,4 @@ double DelayedCeiling::highest() const noexcept
 {
     return settling == 0 ? steadyGain : *std::max_element (line.begin(), line.end());
 }
+} // namespace vorn

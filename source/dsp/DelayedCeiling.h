@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace vorn
+{
 // The limiter's ceiling, sample by sample: it follows the curve's ceiling glide, and lags it by
 // a set delay, so that every sample is judged against the ceiling the curve clipped it to. While
 // nothing moves it costs one comparison per sample.
@@ -43,3 +45,4 @@ private:
     int settling = 0;
     double steadyGain = 1.0;
 };
+} // namespace vorn

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace vorn
+{
 // A sample, or 0 when it is infinite or NaN: how the audio path treats non-finite input. Written
 // without std::isfinite, which the vectoriser does not take; NaN fails the comparison too.
 inline double finiteOrZero (double x) noexcept
@@ -21,3 +23,4 @@ inline double boundedSample (double x) noexcept
 {
     return std::clamp (finiteOrZero (x), -largestInputSample, largestInputSample);
 }
+} // namespace vorn

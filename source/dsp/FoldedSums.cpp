@@ -5,6 +5,8 @@
  #define VORN_WIDE_FOLDED_SUMS 1
 #endif
 
+namespace vorn
+{
 namespace
 {
 // Sums computed side by side, each with its own chain of adds: one chain alone would leave the
@@ -105,3 +107,4 @@ FoldedSumsFunction foldedSums() noexcept
     static const FoldedSumsFunction widest = foldedSumsWide() != nullptr ? foldedSumsWide() : foldedSumsBaseline;
     return widest;
 }
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include "dsp/StereoLanes.h"
 
+namespace vorn
+{
 // The sums of a folded half-band filter over windows that start one sample apart:
 //     sums[k] = sum over j = 0 … numTaps - 1 of (first[k + j] + first[k + span - j]) * taps[j]
 // for k = 0 … count - 1, each sum starting from zero and taking j in rising order. Every
@@ -24,3 +26,4 @@ FoldedSumsFunction foldedSumsWide() noexcept;
 
 // The widest this processor runs, chosen once.
 FoldedSumsFunction foldedSums() noexcept;
+} // namespace vorn

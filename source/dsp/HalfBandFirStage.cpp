@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace vorn
+{
 namespace
 {
 HalfBandFirStage::FoldedTaps foldedHalfBand (double transitionWidth, double stopbandDb)
@@ -92,3 +94,4 @@ void HalfBandFirStage::processDown (const StereoLanes* input, StereoLanes* outpu
     for (int i = 0; i < numOutput; i += chunk)
         downChunk (input + 2 * i, output + i, std::min (chunk, numOutput - i));
 }
+} // namespace vorn

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace vorn
+{
 // A linear-phase half-band stage with JUCE's equiripple design. Every other tap of a half-band
 // filter is zero and the rest are symmetric: each output takes half the taps, folded in pairs,
 // over a window read in place from a mirrored history. The sums run in the same order as
@@ -43,3 +45,4 @@ private:
     MirroredHistory upHistory, downEvenHistory, downOddHistory;
     FoldedSumsFunction sums = foldedSums();
 };
+} // namespace vorn

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace vorn
+{
 namespace
 {
 using Design = juce::dsp::FilterDesign<double>;
@@ -204,3 +206,4 @@ void HalfBandIirStage::finishBlockDown() noexcept
 {
     snapToZero (down.state);
 }
+} // namespace vorn

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace vorn
+{
 // A minimum-phase half-band stage with JUCE's polyphase allpass design: two chains of first-order
 // allpass sections, one per phase of the higher rate. Both channels run through the chains
 // together, one per vector lane, in the same operations as juce::dsp::Oversampling's stages,
@@ -42,3 +44,4 @@ private:
     StereoLanes downDelay = StereoLanes::zero(); // the delayed path's previous output
     double latency = 0.0;
 };
+} // namespace vorn

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vorn
+{
 namespace
 {
 // The fractional delay is kept at or above this, where a first-order allpass is most accurate.
@@ -190,3 +192,4 @@ void HalfBandOversampler::delayByFraction (StereoLanes* signal, int n) noexcept
     fractionLastInput = lastInput;
     fractionLastOutput = lastOutput;
 }
+} // namespace vorn

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace vorn
+{
 // Oversampling by cascaded half-band stages, with the filters and latency juce::dsp::Oversampling
 // gives for the same stages, run faster: both channels share vector lanes, FIR stages skip their
 // zero taps and fold their symmetric ones. Its latency is always a whole number of samples, made
@@ -54,3 +56,4 @@ private:
     StereoLanes fractionCoefficient = StereoLanes::zero();
     StereoLanes fractionLastInput = StereoLanes::zero(), fractionLastOutput = StereoLanes::zero();
 };
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include "dsp/StereoLanes.h"
 
+namespace vorn
+{
 // One doubling of the rate, up and back down, on two channels carried in the lanes of
 // StereoLanes. Built on the message thread; up and down never allocate.
 class HalfBandStage
@@ -28,3 +30,4 @@ public:
     virtual void finishBlockUp() noexcept {}
     virtual void finishBlockDown() noexcept {}
 };
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace vorn
+{
 namespace
 {
 // The release only approaches 1, and rounding can leave it stuck a few ulps short for good; a
@@ -122,3 +124,4 @@ double LookaheadGainSmoother::hold (double requestedGain) noexcept
     held = windowMinimum < held ? windowMinimum : held + (windowMinimum - held) * releaseCoefficient;
     return held;
 }
+} // namespace vorn

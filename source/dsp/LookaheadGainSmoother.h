@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vorn
+{
 // Turns per-sample gain requests into a smooth gain for a look-ahead limiter whose audio is
 // delayed by `window` samples more than its requests. A request is held as the minimum of the
 // last window + 1 requests, released exponentially, then passed through two running averages of
@@ -50,3 +52,4 @@ private:
     double secondSum = 0.0;
     int averagePos = 0;
 };
+} // namespace vorn

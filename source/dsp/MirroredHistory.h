@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace vorn
+{
 // The last samples of a stream, each written twice, `capacity` apart, so that any run of the
 // newest ones can be read as one contiguous array however the write position has wrapped:
 // a filter reads its window in place instead of shifting its state every sample.
@@ -59,3 +61,4 @@ private:
     std::vector<StereoLanes> samples;
     int position = 0;
 };
+} // namespace vorn

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
+namespace vorn
+{
 // The history takes one entry every 2.5 ms of audio, whatever the sample rate.
 inline constexpr int historyEntriesPerSecond = 400;
 inline constexpr double historyPeriodSeconds = 1.0 / historyEntriesPerSecond;
@@ -46,3 +48,4 @@ struct WaveHistory
     int writeIndex = 0; // the slot the next entry goes into
     int count = 0;      // entries held
 };
+} // namespace vorn

@@ -7,6 +7,8 @@
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
 
+namespace vorn
+{
 struct StereoLanes
 {
     __m128d lanes;
@@ -62,3 +64,4 @@ struct StereoLanes
 #endif
 
 inline StereoLanes& operator+= (StereoLanes& a, StereoLanes b) noexcept { return a = a + b; }
+} // namespace vorn

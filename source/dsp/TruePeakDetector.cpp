@@ -6,6 +6,8 @@
 #include <iterator>
 #include <limits>
 
+namespace vorn
+{
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
@@ -448,3 +450,4 @@ const float* TruePeakDetector::halfBandWindow (int samplesBack) const noexcept
 {
     return halfBandHistory + takenPos + halfBandRing - halfBandTaps - samplesBack;
 }
+} // namespace vorn

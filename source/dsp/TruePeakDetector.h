@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vorn
+{
 // Estimates the true (inter-sample) peak of one channel as it streams. Up to 100 kHz a 104-tap
 // half-sample interpolator doubles the rate first (Kaiser-windowed: within 0.1 dB up to 0.97 of
 // the Nyquist frequency, where clipped harmonics fold back to); 16-tap fractional interpolators
@@ -138,3 +140,4 @@ private:
     float beforeLast = 0.0f;
     int quietPoints = 0;
 };
+} // namespace vorn

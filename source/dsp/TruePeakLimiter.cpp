@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vorn
+{
 namespace
 {
 // The look-ahead is twice this, so that it splits into the smoother's two equal averages.
@@ -261,3 +263,4 @@ void TruePeakLimiter::delayAndApply (double* left, double* right, const double* 
     if (writePos >= capacity)
         writePos -= capacity;
 }
+} // namespace vorn

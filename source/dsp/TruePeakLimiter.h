@@ -7,6 +7,8 @@
 #include <array>
 #include <vector>
 
+namespace vorn
+{
 // The fixed safety limiter after the clipper: measures the true peak of both channels and pulls
 // one linked gain down just enough, ahead of time, that the delayed output's true peak stays at
 // the ceiling; 50 ms release. Everything comes out delayed by getDelay() samples, limited or
@@ -86,3 +88,4 @@ private:
     // Rings long enough to take a whole chunk ahead of the oldest sample still to come out.
     std::array<std::vector<double>, 2> delay;
 };
+} // namespace vorn

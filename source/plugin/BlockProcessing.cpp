@@ -4,6 +4,8 @@
 
 #include "dsp/FiniteSample.h"
 
+namespace vorn
+{
 namespace
 {
 void boundSamples (double* samples, int n) noexcept
@@ -152,3 +154,4 @@ void VornAudioProcessor::performSwitch() noexcept
     // back in waits until the output is the new signal, one whole latency into the next block.
     output.holdSilence (totalLatency());
 }
+} // namespace vorn

@@ -10,6 +10,8 @@
 #include <limits>
 #include <optional>
 
+namespace vorn
+{
 // What the audio thread publishes for a display to show: the two meters' peaks, the
 // over-the-ceiling flag and the queue of peak history entries. Each side has calls of its own;
 // none of them waits or allocates, and the display only ever takes what the audio thread left.
@@ -86,3 +88,4 @@ private:
     juce::AbstractFifo historyFifo { historySlots };
     std::array<PeakHistoryEntry, historySlots> history {};
 };
+} // namespace vorn

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace vorn
+{
 namespace
 {
 // How far over the ceiling the output must go to count as over it.
@@ -97,3 +99,4 @@ void DisplayMeters::publish (double ceilingGain, bool delta) noexcept
     if (! delta && static_cast<double> (blockOutPeak) > overThreshold)
         feed.flagOverCeiling();
 }
+} // namespace vorn

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace vorn
+{
 // The audio thread's measuring for the display: true peaks of the dry input and of the limited
 // output, the over-the-ceiling check and one history entry per period, published to a DisplayFeed.
 // It measures only while the feed says a display is wanted, and starts clean each time it is.
@@ -39,3 +41,4 @@ private:
     int samplesPerEntry = 120;
     int entryCounter = 0;
 };
+} // namespace vorn

@@ -1,5 +1,7 @@
 #include "plugin/DryPath.h"
 
+namespace vorn
+{
 namespace
 {
 constexpr double bypassFadeSeconds = 0.01;
@@ -47,3 +49,4 @@ void DryPath::readAligned (int latency, juce::AudioBuffer<double>& into, int fir
             into.copyFrom (firstChannel + ch, firstPart, ring, ch, 0, n - firstPart);
     }
 }
+} // namespace vorn

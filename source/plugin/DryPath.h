@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace vorn
+{
 // The dry input's way to the output: a ring that holds it until it lines up with the processed
 // signal one whole latency later, and the bypass crossfade towards it.
 class DryPath
@@ -36,3 +38,4 @@ private:
     int blockStart = 0; // where the block last written begins in the ring
     double mix = 0.0, step = 0.0;
 };
+} // namespace vorn

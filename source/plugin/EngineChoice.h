@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace vorn
+{
 // Which oversampling engine the parameters ask for.
 struct EngineChoice
 {
@@ -28,3 +30,4 @@ inline EngineChoice chooseEngine (const Parameters& parameters, bool offline) no
     return chooseEngine (parameters.quality.getIndex(), parameters.renderQuality.getIndex(),
                          parameters.phase.getIndex() > 0, offline);
 }
+} // namespace vorn

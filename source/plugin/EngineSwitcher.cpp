@@ -1,5 +1,7 @@
 #include "plugin/EngineSwitcher.h"
 
+namespace vorn
+{
 EngineSwitcher::~EngineSwitcher()
 {
     delete pendingEngine.exchange (nullptr);
@@ -92,3 +94,4 @@ void EngineSwitcher::serviceRequests()
     // engine again; a newer request made during the build is kept for the next round.
     requestedKey.compare_exchange_strong (key, -1);
 }
+} // namespace vorn

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <memory>
 
+namespace vorn
+{
 // Hands oversampling engines from the message thread to the audio thread. The audio thread asks
 // for the engine a new quality or phase needs and swaps it in when it is ready, and only ever moves
 // pointers between slots; the message thread builds what was asked for and frees what was swapped
@@ -58,3 +60,4 @@ private:
     std::atomic<double> preparedSampleRate { 48000.0 };
     std::atomic<bool> prepared { false };
 };
+} // namespace vorn

@@ -6,6 +6,8 @@
 #include "state/SafeXmlText.h"
 #include "state/StateTree.h"
 
+namespace vorn
+{
 namespace
 {
 // JUCE's container is a magic number, the text's length in bytes, then the text.
@@ -43,3 +45,4 @@ void VornAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     history.restore (keepMissingParameters (sanitiseParameterValues (stampStateVersion (restored), getParameters()),
                                             getParameters()));
 }
+} // namespace vorn

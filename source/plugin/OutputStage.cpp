@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vorn
+{
 namespace
 {
 constexpr double gainRampSeconds = 0.02;
@@ -113,3 +115,4 @@ void OutputStage::finish (const BlockChannels& channels, int begin, int end, Dry
         }
     }
 }
+} // namespace vorn

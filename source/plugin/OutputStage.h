@@ -6,6 +6,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace vorn
+{
 // Everything after the curve: the true-peak limiter, the output gain, the bypass crossfade to the
 // dry input and the fade that hides an engine or DELTA switch (down to silence, held while the new
 // chain fills, back up).
@@ -55,3 +57,4 @@ private:
     double switchFade = 1.0;
     int silenceAfterSwitch = 0; // samples to keep muted after a switch while the new chain fills
 };
+} // namespace vorn

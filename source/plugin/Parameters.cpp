@@ -1,5 +1,7 @@
 #include "plugin/Parameters.h"
 
+namespace vorn
+{
 namespace
 {
 // Hosts compare it to tell whether a saved parameter is the same one.
@@ -70,3 +72,4 @@ Parameters::Parameters (juce::AudioProcessorValueTreeState::ParameterLayout& lay
       bypass (addToLayout<juce::AudioParameterBool> (layout, ParameterIds::bypass, "Bypass", false))
 {
 }
+} // namespace vorn

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace vorn
+{
 // The nine host parameters' identifiers, as the state code, the presets and the tests name them.
 // They are stored in hosts' projects and in preset files: never rename them.
 namespace ParameterIds
@@ -47,3 +49,4 @@ struct Parameters
     juce::AudioParameterBool& delta;
     juce::AudioParameterBool& bypass;
 };
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include "plugin/PluginProcessor.h"
 
+namespace vorn
+{
 VornAudioProcessorEditor::VornAudioProcessorEditor (VornAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
@@ -29,3 +31,4 @@ void VornAudioProcessorEditor::resized()
     panel.setTransform (juce::AffineTransform::scale (scale));
     panel.setBounds (0, 0, PanelLayout::width, PanelLayout::height);
 }
+} // namespace vorn

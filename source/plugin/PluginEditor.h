@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace vorn
+{
 class VornAudioProcessor;
 
 // The window the host embeds. Its one child, the main panel, is laid out once for 900 × 520 and
@@ -30,3 +32,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornAudioProcessorEditor)
 };
+} // namespace vorn

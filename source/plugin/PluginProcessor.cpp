@@ -2,6 +2,8 @@
 
 #include "plugin/PluginEditor.h"
 
+namespace vorn
+{
 VornAudioProcessor::VornAudioProcessor()
     : VornAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout {})
 {
@@ -45,6 +47,9 @@ bool VornAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
     return inputSet == outputSet
         && (outputSet == juce::AudioChannelSet::mono() || outputSet == juce::AudioChannelSet::stereo());
 }
+} // namespace vorn
+
+using namespace vorn;
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

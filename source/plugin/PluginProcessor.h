@@ -10,6 +10,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace vorn
+{
 // The plug-in's processor: declares the buses and the parameters, and runs each block through its
 // parts in turn: the dry path keeps the input for alignment and bypass, the engine switcher holds
 // the oversampled curve in force, the output stage limits and finishes, the display meters feed
@@ -122,3 +124,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornAudioProcessor)
 };
+} // namespace vorn

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace vorn
+{
 namespace
 {
 constexpr double fallbackSampleRate = 48000.0;
@@ -59,3 +61,4 @@ void VornAudioProcessor::reset()
     deltaActive = parameterRefs.delta.get();
     configureCurve (engine);
 }
+} // namespace vorn

@@ -5,6 +5,8 @@
 #include "plugin/PluginProcessor.h"
 #include "state/PresetScope.h"
 
+namespace vorn
+{
 namespace
 {
 // Choice indexes of "modo".
@@ -59,3 +61,4 @@ const FactoryPreset* findFactoryPreset (const juce::String& storedName)
             return &preset;
     return nullptr;
 }
+} // namespace vorn

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace vorn
+{
 class VornAudioProcessor;
 
 // A preset compiled into the plug-in: a few values on top of the defaults.
@@ -33,3 +35,4 @@ void applyFactoryPreset (VornAudioProcessor& processor, int index);
 
 // The factory preset stored under this name, or null.
 const FactoryPreset* findFactoryPreset (const juce::String& storedName);
+} // namespace vorn

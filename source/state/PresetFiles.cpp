@@ -7,6 +7,8 @@
 
 #include <limits>
 
+namespace vorn
+{
 namespace
 {
 struct PresetFileOrder
@@ -154,3 +156,4 @@ void loadUserPreset (VornAudioProcessor& processor, const juce::File& file)
     if (const auto values = userPresetValues (processor.getParameters(), file))
         PresetScope::apply (processor, *values, file.getFileNameWithoutExtension());
 }
+} // namespace vorn

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace vorn
+{
 class VornAudioProcessor;
 
 // User presets: one XML file per preset in the presets folder, named after the preset.
@@ -51,3 +53,4 @@ std::optional<PresetScope::Values> userPresetValues (const juce::Array<juce::Aud
 // and "delta" are left alone, and the preset takes the file's name. A missing, unreadable or
 // foreign file changes nothing.
 void loadUserPreset (VornAudioProcessor& processor, const juce::File& file);
+} // namespace vorn

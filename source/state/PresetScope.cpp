@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vorn
+{
 namespace
 {
 // A value goes through the parameter's own units and back, which may round its last bit.
@@ -50,3 +52,4 @@ bool isInForce (const Values& values)
                         [] (const auto& entry) { return std::abs (entry.first->getValue() - entry.second) <= valueTolerance; });
 }
 } // namespace PresetScope
+} // namespace vorn

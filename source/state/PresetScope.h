@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace vorn
+{
 class VornAudioProcessor;
 
 // What every kind of preset (Init, factory, user file) shares: which parameters it may set, the
@@ -28,3 +30,4 @@ void apply (VornAudioProcessor& processor, const Values& values, const juce::Str
 // Whether the parameters still hold the preset's values.
 bool isInForce (const Values& values);
 } // namespace PresetScope
+} // namespace vorn

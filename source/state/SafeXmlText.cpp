@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace vorn
+{
 namespace
 {
 // JUCE's strings end at the first NUL.
@@ -152,3 +154,4 @@ bool isSafeToParse (const char* text, int numBytes)
     return hasFewTags (content) && isWellFormedUtf8 (content) && processingInstructionsOnlyBeforeTheRoot (content)
         && referencesAreSimple (content);
 }
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include "state/StateTree.h"
 
+namespace vorn
+{
 SettingHistory::SettingHistory (juce::AudioProcessorValueTreeState& parameterState, juce::UndoManager& undoSteps)
     : parameters (parameterState),
       undoManager (undoSteps)
@@ -103,3 +105,4 @@ void SettingHistory::restore (const juce::ValueTree& restored)
         snapshot = {};
     activeSnapshot = 0;
 }
+} // namespace vorn

@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 
+namespace vorn
+{
 // The setting's history as the interface and the presets use it: the undo steps, the A/B
 // comparison slots and the preset name. The message thread does all of this, but a host may save
 // or restore the state on a thread of its own at any moment, so every operation, the save and the
@@ -62,3 +64,4 @@ private:
     int activeSnapshot = 0;
     juce::CriticalSection lock;
 };
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace vorn
+{
 namespace Settings
 {
 std::atomic<int> languageCache { -1 };
@@ -74,3 +76,4 @@ juce::String bilingualTip (const char* spanish, const char* english)
          + juce::String::charToString (static_cast<juce::juce_wchar> (0x1f))
          + juce::String (juce::CharPointer_UTF8 (english != nullptr ? english : ""));
 }
+} // namespace vorn

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 
+namespace vorn
+{
 // The two per-user interface preferences (language and hints), kept in a small settings file
 // and cached once per process: every instance in a host shares the answer.
 namespace Settings
@@ -38,3 +40,4 @@ bool tipsEnabled();
 
 // Spanish text, U+001F, English text: the tooltip window shows the half of the current language.
 juce::String bilingualTip (const char* spanish, const char* english);
+} // namespace vorn

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+namespace vorn
+{
 namespace
 {
 // XML forbids an element to repeat an attribute, but JUCE's parser keeps both and the tree made
@@ -121,3 +123,4 @@ juce::ValueTree keepMissingParameters (juce::ValueTree state,
     }
     return state;
 }
+} // namespace vorn

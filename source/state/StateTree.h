@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace vorn
+{
 // The parameter tree as it is stored: in the host's project (the state blob) and in preset files.
 // Both readers go through the same helpers, so a tree is accepted and repaired the same way.
 namespace StateTree
@@ -42,3 +44,4 @@ juce::ValueTree keepMissingParameters (juce::ValueTree state,
 // that JUCE never parses the text itself. Everything else in the tree is left as found.
 juce::ValueTree sanitiseParameterValues (juce::ValueTree state,
                                          const juce::Array<juce::AudioProcessorParameter*>& parameters);
+} // namespace vorn

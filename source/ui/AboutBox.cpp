@@ -2,6 +2,8 @@
 
 #include "ui/BilingualText.h"
 
+namespace vorn
+{
 namespace
 {
 // The build gives the name, version and maker, so the box always tells the truth about itself.
@@ -26,3 +28,4 @@ std::unique_ptr<juce::AlertWindow> AboutBox::create (juce::Component& panel, juc
     box->addButton (closeButton.current(), closeResult, juce::KeyPress (juce::KeyPress::escapeKey));
     return box;
 }
+} // namespace vorn

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace vorn
+{
 // The small box that the title opens: name, version, maker and what the plug-in does, in the
 // interface language, with one button to close it.
 namespace AboutBox
@@ -16,3 +18,4 @@ juce::String message();
 // A stock alert window in the given look and feel, centred on the panel, not yet shown.
 std::unique_ptr<juce::AlertWindow> create (juce::Component& panel, juce::LookAndFeel& lookAndFeel);
 } // namespace AboutBox
+} // namespace vorn

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace vorn
+{
 // A text of the interface in both languages, as UTF-8 literals that live as long as the program.
 struct BilingualText
 {
@@ -16,3 +18,4 @@ struct BilingualText
     // Both forms in one hint, for the tooltip window to split when it shows it.
     juce::String hint() const { return bilingualTip (spanish, english); }
 };
+} // namespace vorn

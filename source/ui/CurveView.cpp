@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace vorn
+{
 namespace
 {
 constexpr float cornerSize = 3.0f;
@@ -118,3 +120,4 @@ void CurveView::paint (juce::Graphics& g)
                     juce::Justification::centredRight, true);
     }
 }
+} // namespace vorn

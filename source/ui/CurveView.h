@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace vorn
+{
 class VornAudioProcessor;
 
 // A small graph of the clipper's static transfer curve for the current mode and softness, on
@@ -26,3 +28,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveView)
 };
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace vorn
+{
 FineSlider::FineSlider()
     : juce::Slider (RotaryHorizontalVerticalDrag, NoTextBox)
 {
@@ -39,3 +41,4 @@ void FineSlider::mouseWheelMove (const juce::MouseEvent& event, const juce::Mous
     const ScopedDragNotification gesture (*this); // one host gesture and one undo step per notch
     setValue (steps * wheelStep, juce::sendNotificationSync);
 }
+} // namespace vorn

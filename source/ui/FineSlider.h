@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace vorn
+{
 // The invisible rotary slider inside every Knob: it holds the value and turns the mouse into
 // changes. Shift held when the drag starts makes the drag ten times finer; a double-click is
 // handed to the owner instead of resetting the value; the wheel moves by whole steps.
@@ -25,3 +27,4 @@ public:
     // step, whatever the notch's size; with 0 (the default) the wheel works as juce::Slider's does.
     double wheelStep = 0.0;
 };
+} // namespace vorn

@@ -1,5 +1,7 @@
 #include "ui/Fonts.h"
 
+namespace vorn
+{
 juce::Font boldFont (float height)
 {
 #if JUCE_MAJOR_VERSION >= 8
@@ -26,3 +28,4 @@ juce::Font kernedBoldFont (float height, float kerningFactor)
     return boldFont (height).withExtraKerningFactor (kerningFactor);
 #endif
 }
+} // namespace vorn

@@ -6,6 +6,8 @@
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
 
+namespace vorn
+{
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
@@ -214,3 +216,4 @@ void Knob::commitValueEntry()
     }
     editor.setVisible (false);
 }
+} // namespace vorn

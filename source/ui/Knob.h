@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+namespace vorn
+{
 class VornAudioProcessor;
 
 // A captioned rotary control bound to one parameter, with its value printed underneath. The inner
@@ -53,3 +55,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };
+} // namespace vorn

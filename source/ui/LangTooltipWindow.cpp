@@ -2,6 +2,8 @@
 
 #include "state/Settings.h"
 
+namespace vorn
+{
 namespace
 {
 constexpr juce::juce_wchar languageSeparator = 0x1f;
@@ -85,3 +87,4 @@ juce::Component& describedBy (juce::Component& tipHolder, const juce::Component&
         described = parent;
     return *described;
 }
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace vorn
+{
 // Shows each control's hint in the interface language of the moment. Hints carry both languages
 // (Spanish, U+001F, English); the language is chosen when the tip is shown, so switching it changes
 // the next tip in every open instance. A tip never covers the control it describes.
@@ -38,3 +40,4 @@ juce::Rectangle<int> tipClearOf (juce::Rectangle<int> tip, juce::Rectangle<int> 
 // it that have no hint of their own (the knob around its inner slider, whose value it prints), up to
 // but not including `top`.
 juce::Component& describedBy (juce::Component& tipHolder, const juce::Component& top);
+} // namespace vorn

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace vorn
+{
 namespace
 {
 // The decimals each knob shows its value with; a wheel notch moves it by one unit of the last.
@@ -234,3 +236,4 @@ bool MainPanel::keyPressed (const juce::KeyPress& key)
     }
     return false;
 }
+} // namespace vorn

@@ -15,6 +15,8 @@
 #include <array>
 #include <memory>
 
+namespace vorn
+{
 class VornAudioProcessor;
 
 // The whole interface: one panel of fixed 900 × 520 layout that the editor window scales as a block.
@@ -95,3 +97,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanel)
 };
+} // namespace vorn

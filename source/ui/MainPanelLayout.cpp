@@ -4,6 +4,8 @@
 
 #include "ui/PanelLayout.h"
 
+namespace vorn
+{
 void MainPanel::resized()
 {
     tipsButton.setBounds (PanelLayout::tipsButton);
@@ -25,3 +27,4 @@ void MainPanel::resized()
     gainKnob.setBounds (PanelLayout::gainKnob);
     deltaButton.setBounds (PanelLayout::deltaButton);
 }
+} // namespace vorn

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace vorn
+{
 namespace
 {
 constexpr float titleFontHeight = 26.0f;
@@ -72,3 +74,4 @@ void MainPanel::paintMeterColumn (juce::Graphics& g) const
                           juce::Justification::centred, warningLines, 0.0f);
     }
 }
+} // namespace vorn

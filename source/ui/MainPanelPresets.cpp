@@ -9,6 +9,8 @@
 #include "ui/PanelTexts.h"
 #include "ui/PresetMenu.h"
 
+namespace vorn
+{
 void MainPanel::showPresetMenu()
 {
     const auto userPresets = PresetFiles::listUserPresets();
@@ -77,3 +79,4 @@ void MainPanel::selectSetting (int slot)
     refreshStateControls();
     repaint();
 }
+} // namespace vorn

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace vorn
+{
 namespace
 {
 // The largest input magnitude among the newest entries: the curve view's dot (0 when empty).
@@ -96,3 +98,4 @@ void MainPanel::refreshStateControls()
     undoButton.setEnabled (status.canUndo);
     redoButton.setEnabled (status.canRedo);
 }
+} // namespace vorn

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace vorn
+{
 void MeterBallistics::advance (MeterBar& meter, float measuredDb) noexcept
 {
     meter.levelDb = std::max (meter.levelDb - levelFallDbPerTick, measuredDb);
@@ -22,3 +24,4 @@ void MeterBallistics::advance (MeterBar& meter, float measuredDb) noexcept
         meter.holdDb -= holdFallDbPerTick;
     }
 }
+} // namespace vorn

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vorn
+{
 class MeterBar;
 
 // The timing of the panel's meters, one refresh tick at a time: the level jumps up to a new peak and
@@ -13,3 +15,4 @@ inline constexpr float holdFallDbPerTick = 1.0f;
 // Moves the meter one tick on, given the largest peak measured since the last tick (silenceDb when all was silent).
 void advance (MeterBar& meter, float measuredDb) noexcept;
 } // namespace MeterBallistics
+} // namespace vorn

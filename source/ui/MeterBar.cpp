@@ -4,6 +4,8 @@
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
 
+namespace vorn
+{
 namespace
 {
 constexpr float captionHeight = 14.0f;
@@ -70,3 +72,4 @@ void MeterBar::paint (juce::Graphics& g)
     g.setColour (Palette::textDim.withAlpha (tickAlpha));
     g.fillRect (x0 - tickOverhang, wellBottom - wellHeight * fractionOf (0.0f), wellWidth + 2.0f * tickOverhang, 1.0f);
 }
+} // namespace vorn

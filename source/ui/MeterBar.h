@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace vorn
+{
 // A narrow vertical true-peak meter, -60 to +6 dBFS, with its caption above and the held peak
 // printed below. It only paints what its owner gives it; rise, fall and hold timing are the owner's.
 class MeterBar : public juce::Component,
@@ -29,3 +31,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterBar)
 };
+} // namespace vorn

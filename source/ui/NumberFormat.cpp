@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace vorn
+{
 juce::String minusInfinityText()
 {
     return juce::String::charToString (minusSign) + juce::String::charToString (0x221e);
@@ -37,3 +39,4 @@ std::optional<double> parseTypedNumber (const juce::String& typed)
 
     return cleaned.getDoubleValue();
 }
+} // namespace vorn

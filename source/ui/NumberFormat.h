@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace vorn
+{
 // The typographic minus that every printed negative number uses, and the text of minus infinity.
 inline constexpr juce::juce_wchar minusSign = 0x2212;
 juce::String minusInfinityText();
@@ -16,3 +18,4 @@ juce::String formatNumber (double value, int decimals, bool showPlus);
 // ("−12,5 dB" gives -12.5). Returns nothing when the text holds no digit, so that a blank or
 // mistyped entry leaves the value alone.
 std::optional<double> parseTypedNumber (const juce::String& typed);
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace vorn
+{
 // The eight opaque colours every pixel of the interface is drawn in.
 namespace Palette
 {
@@ -14,3 +16,4 @@ inline const juce::Colour grey { 0xffc9cfd2 };       // output peaks, the meter 
 inline const juce::Colour blue { 0xff5a8cff };       // the ceiling, what was cut, lit buttons, focus
 inline const juce::Colour red { 0xffff4a3d };        // anything over 0 dBFS
 } // namespace Palette
+} // namespace vorn

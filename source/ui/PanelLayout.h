@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace vorn
+{
 // Where everything sits on the main panel, in its own 900 × 520 space (the editor scales the panel
 // as a whole, so nothing here ever changes with the window's size).
 namespace PanelLayout
@@ -55,3 +57,4 @@ inline bool isInTitleArea (juce::Point<float> position) noexcept
     return position.x >= 14.0f && position.x <= 163.0f && position.y >= 8.0f && position.y <= 41.0f;
 }
 } // namespace PanelLayout
+} // namespace vorn

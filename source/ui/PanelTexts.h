@@ -5,6 +5,8 @@
 
 #include <iterator>
 
+namespace vorn
+{
 // The main panel's own texts and the hints of its controls. Captions that other components draw
 // and hints that they set themselves live with those components.
 namespace PanelTexts
@@ -86,3 +88,4 @@ inline constexpr const char* redoFace = "↷";
 inline constexpr const char* noPresetFace = "PRESETS"; // the preset button after Init
 inline constexpr BilingualText savePresetTitle { "Guardar preset", "Save preset" };
 } // namespace PanelTexts
+} // namespace vorn

@@ -5,6 +5,8 @@
 #include "state/PresetFiles.h"
 #include "ui/PanelTexts.h"
 
+namespace vorn
+{
 PresetButtonFace::PresetButtonFace (VornAudioProcessor& p) : processor (p) {}
 
 void PresetButtonFace::learn (const juce::String& storedName)
@@ -49,3 +51,4 @@ void PresetButtonFace::forgetFiles()
 {
     knownName.reset();
 }
+} // namespace vorn

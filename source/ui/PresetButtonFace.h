@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace vorn
+{
 class VornAudioProcessor;
 
 // What the preset button shows for the stored preset name: a factory preset under its name in the
@@ -34,3 +36,4 @@ private:
     std::optional<PresetScope::Values> factoryValues;
     std::optional<PresetScope::Values> fileValues;
 };
+} // namespace vorn

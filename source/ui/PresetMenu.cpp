@@ -3,6 +3,8 @@
 #include "state/FactoryPresets.h"
 #include "ui/BilingualText.h"
 
+namespace vorn
+{
 namespace
 {
 constexpr BilingualText factoryHeader { "De fábrica", "Factory" };
@@ -36,3 +38,4 @@ juce::PopupMenu PresetMenu::build (const juce::Array<juce::File>& userPresets)
     menu.addItem (openFolderId, openFolderItem.current());
     return menu;
 }
+} // namespace vorn

@@ -4,6 +4,8 @@
 #include "ui/BilingualText.h"
 #include "ui/ParameterGesture.h"
 
+namespace vorn
+{
 namespace
 {
 constexpr int phaseChoices = 2;
@@ -60,3 +62,4 @@ void QualityMenu::apply (VornAudioProcessor& processor, int itemId)
     else if (inRange (itemId, phaseBase, phaseChoices))
         setParameterAsGesture (parameters.phase, static_cast<float> (itemId - phaseBase));
 }
+} // namespace vorn

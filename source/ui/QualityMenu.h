@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace vorn
+{
 class VornAudioProcessor;
 
 // The menu of the quality button: the oversampling factor while playing, the factor for offline
@@ -19,3 +21,4 @@ juce::PopupMenu build (const VornAudioProcessor& processor);
 // Sets the parameter an item chose, as one host gesture. Anything else (0: dismissed) sets nothing.
 void apply (VornAudioProcessor& processor, int itemId);
 } // namespace QualityMenu
+} // namespace vorn

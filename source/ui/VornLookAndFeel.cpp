@@ -3,6 +3,8 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
+namespace vorn
+{
 namespace
 {
 constexpr float buttonMargin = 1.0f;
@@ -127,3 +129,4 @@ void VornLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, 
                       juce::jmax (width - 2 * tooltipTextLeft, 0), juce::jmax (height - 2 * tooltipTextTop, 0),
                       juce::Justification::centredLeft, tooltipMaxLines, 0.0f);
 }
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace vorn
+{
 // The key of a button's component property that holds the colour it lights in when toggled on,
 // as the text of juce::Colour::toString. A button without it lights in Palette::text.
 inline constexpr const char* accentProperty = "accent";
@@ -35,3 +37,4 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 };
+} // namespace vorn

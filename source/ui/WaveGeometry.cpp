@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace vorn
+{
 namespace
 {
 constexpr float sideMargins = 20.0f;
@@ -55,3 +57,4 @@ WaveColumns::WaveColumns (const WaveHistory& source, int seconds, float plotWidt
     step = juce::jmax (1, juce::roundToInt (seconds * historyEntriesPerSecond / static_cast<double> (pixelColumns)));
     count = juce::jmin (pixelColumns, history.count / step);
 }
+} // namespace vorn

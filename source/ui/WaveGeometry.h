@@ -5,6 +5,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace vorn
+{
 // Where the wave view draws things: the plot with its decibel scale, the cut strip under it, and
 // the columns of history entries that the plot shows. Shared by the view's painting and its mouse.
 struct WaveGeometry
@@ -57,3 +59,4 @@ struct WaveColumns
     int step = 1;  // entries per column
     int count = 0; // columns that hold entries
 };
+} // namespace vorn

@@ -4,6 +4,8 @@
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
 
+namespace vorn
+{
 namespace
 {
 constexpr float silentMagnitude = 1.0e-9f;
@@ -101,3 +103,4 @@ void paintCutBar (juce::Graphics& g, juce::Rectangle<float> strip, float x, floa
     g.fillRect (x, strip.getY(), 1.0f, juce::jmin (cutDb / fullStripCutDb, 1.0f) * strip.getHeight());
 }
 } // namespace WavePlot
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace vorn
+{
 // The parts of a picture of peaks over time that read the same wherever it appears (the editor's
 // wave view, the renderer's picture of a whole file): the decibel scale with its grid, the columns
 // of peaks, the ceiling line with its tag and the bars of the cut strip.
@@ -48,3 +50,4 @@ void paintCeiling (juce::Graphics&, const Scale&, float left, float width, float
 void paintStrip (juce::Graphics&, juce::Rectangle<float> strip);
 void paintCutBar (juce::Graphics&, juce::Rectangle<float> strip, float x, float cutDb);
 } // namespace WavePlot
+} // namespace vorn

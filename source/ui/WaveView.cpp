@@ -8,6 +8,8 @@
 #include "ui/Palette.h"
 #include "ui/VornLookAndFeel.h"
 
+namespace vorn
+{
 namespace
 {
 constexpr int timeSpans[] = { 2, 5, 10 };
@@ -192,3 +194,4 @@ void WaveView::commitCeilingEntry()
     }
     ceilingEditor.setVisible (false);
 }
+} // namespace vorn

@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace vorn
+{
 class VornAudioProcessor;
 
 // The scrolling picture of the recent peaks: per pixel column, the output peak (grey), what was cut
@@ -57,3 +59,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveView)
 };
+} // namespace vorn

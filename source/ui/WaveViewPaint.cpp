@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace vorn
+{
 namespace
 {
 using WavePlot::decibelsOf;
@@ -195,3 +197,4 @@ float WaveView::recentCut() const noexcept
         largest = juce::jmax (largest, cutOf (peaksOf (history, i, 1)));
     return largest;
 }
+} // namespace vorn

@@ -7,6 +7,8 @@
 #include <memory>
 #include <random>
 
+namespace vorn
+{
 // Dense, bright material for checking the ceiling with standard meters: the kinds whose clipped
 // harmonics reach up to the Nyquist frequency. Each generator returns a signal with a sample peak
 // of 1, and variant gives a second channel its own take.
@@ -63,3 +65,4 @@ inline const loudmaterial::Material brightMaterials[] = {
     { "demo loop", demoLoop },
 };
 } // namespace brightmaterial
+} // namespace vorn

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+namespace vorn
+{
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
@@ -448,3 +450,4 @@ TEST (ClipCurve, NonFiniteSamplesComeOutAsZero)
                 EXPECT_TRUE (std::isfinite (out[4]));
             }
 }
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -56,3 +58,4 @@ TEST (ClipEngine, EveryQualityBuildsOneStagePerDoublingAndProcesses)
             EXPECT_TRUE (std::isfinite (buffer.getSample (1, blockSize - 1)));
         }
 }
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 TEST (ClipMode, StoredNumbersNameTheirModeAndUnknownOnesPlayAsHard)
 {
     const std::pair<int, ClipMode> cases[] = {
@@ -11,3 +13,4 @@ TEST (ClipMode, StoredNumbersNameTheirModeAndUnknownOnesPlayAsHard)
     for (const auto& [number, mode] : cases)
         EXPECT_EQ (clipModeAt (number), mode) << number;
 }
+} // namespace vorn

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace vorn
+{
 namespace
 {
 // Within a few units in the last place of 10^(dB/20), computed the textbook way.
@@ -36,3 +38,4 @@ TEST (Decibels, SilenceMutesAndIsTheFloorOfEveryLevel)
         EXPECT_NEAR (gainToDecibels (c.magnitude), c.decibels, 1.0e-4f) << c.magnitude;
 }
 } // namespace
+} // namespace vorn

@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace vorn
+{
 namespace
 {
 TEST (EngineChoice, EveryChoiceHasItsOwnKeyAndComesBackFromIt)
@@ -45,3 +47,4 @@ TEST (EngineChoice, OfflineRendersUseTheRenderQualityUnlessItIsSame)
     EXPECT_FALSE (chooseEngine (2, 0, false, true).minimumPhase);
 }
 } // namespace
+} // namespace vorn

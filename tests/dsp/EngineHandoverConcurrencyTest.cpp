@@ -12,6 +12,8 @@
 #include <chrono>
 #include <thread>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 
 namespace
@@ -215,3 +217,4 @@ TEST (EngineHandoverConcurrency, PrepareBetweenRequestAndSwitch)
     EXPECT_EQ (active.curve.rampLength, static_cast<int> (std::lround (0.02 * last.sampleRate * 16)));
     expectCleanAudioThread (audio);
 }
+} // namespace vorn

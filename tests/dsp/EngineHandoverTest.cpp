@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 
 namespace
@@ -334,3 +336,4 @@ TEST (EngineHandover, RenderQualityCountsOnlyWhileRenderingOffline)
     EXPECT_EQ (EngineHandoverProbe::activeEngine (processor).oversampler, nullptr);
     EXPECT_EQ (processor.getLatencySamples(), limiterlatency::at48000);
 }
+} // namespace vorn

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace vorn
+{
 // A render must not depend on the processor it runs on: the wider path, where there is one, gives
 // the baseline's bits for every count of sums, whole groups and the ones left over.
 TEST (FoldedSums, WidePathGivesTheBaselineBits)
@@ -40,3 +42,4 @@ TEST (FoldedSums, WidePathGivesTheBaselineBits)
         }
     }
 }
+} // namespace vorn

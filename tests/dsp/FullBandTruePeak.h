@@ -5,6 +5,8 @@
 #include <complex>
 #include <vector>
 
+namespace vorn
+{
 // The true peak of a whole signal, band-limited right up to half the sample rate: the spectrum
 // of the signal (taken as silent before and after the samples given) is zero-padded to eight
 // times the rate, and the peak between the resulting points is read off a parabola. Flat to the
@@ -101,3 +103,4 @@ inline double truePeak (const std::vector<double>& samples)
     return peak;
 }
 } // namespace fullbandtruepeak
+} // namespace vorn

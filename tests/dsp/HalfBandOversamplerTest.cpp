@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace vorn
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -178,3 +180,4 @@ TEST (HalfBandOversampler, EngineMatchesJuceStagesThroughUpCurveAndDownInBlocksO
                 }
             }
 }
+} // namespace vorn

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 
 namespace
@@ -147,3 +149,4 @@ INSTANTIATE_TEST_SUITE_P (Rates, Latency,
                                              RateCase { 96000.0, limiterlatency::at96000 },
                                              RateCase { 192000.0, limiterlatency::at192000 }),
                           [] (const auto& instance) { return std::to_string (static_cast<int> (instance.param.sampleRate)); });
+} // namespace vorn

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace vorn
+{
 // Loud test material for the limiter and the whole processor: each generator returns a signal
 // with a sample peak of 1, and variant gives a second channel its own take.
 namespace loudmaterial
@@ -144,3 +146,4 @@ inline Stereo stereoMaterial (const Material& material, double rate, int length,
     return x;
 }
 } // namespace loudmaterial
+} // namespace vorn

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <string>
 
+namespace vorn
+{
 using namespace loudmaterial;
 
 namespace
@@ -195,3 +197,4 @@ TEST_P (MeteredCeiling, BrightMaterialDrivenOverStaysUnderTheCeiling)
 
 INSTANTIATE_TEST_SUITE_P (EveryQualityAndRate, MeteredCeiling, testing::ValuesIn (everySetup()),
                           [] (const testing::TestParamInfo<Setup>& instance) { return setupName (instance.param); });
+} // namespace vorn

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace vorn
+{
 using namespace loudmaterial;
 
 namespace
@@ -349,3 +351,4 @@ TEST (ProcessorDelta, OutputIsWhatTheCurveRemovedDelayedNeitherLimitedNorGained)
         ASSERT_EQ (output[1][static_cast<size_t> (n)], removed.right[static_cast<size_t> (n - latency)]) << n;
     }
 }
+} // namespace vorn

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 
 namespace
@@ -295,3 +297,4 @@ TEST (ProcessorMetering, ProcessBlockDoesNotAllocateWhileTheEditorIsOpen)
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (frees, 0);
 }
+} // namespace vorn

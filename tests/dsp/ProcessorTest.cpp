@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 
 namespace
@@ -311,3 +313,4 @@ TEST (Processor, ProcessBlockDoesNotAllocateAtAnyQualityOrAcrossSwitches)
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (frees, 0);
 }
+} // namespace vorn

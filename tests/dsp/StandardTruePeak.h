@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace vorn
+{
 // The true peak as loudness meters and delivery checks read it: libebur128's, the signal taken as
 // silent before the samples given. Returns the largest of the channels' readings, as a gain.
 inline double standardTruePeak (const std::vector<std::vector<double>>& channels, double sampleRate)
@@ -29,3 +31,4 @@ inline double standardTruePeak (const std::vector<std::vector<double>>& channels
     ebur128_destroy (&meter);
     return peak;
 }
+} // namespace vorn

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+namespace vorn
+{
 namespace
 {
 using truepeakreference::pi;
@@ -345,3 +347,4 @@ TEST (WaveHistory, KeepsTheNewestEntriesOldestFirst)
     EXPECT_EQ (history.nthOldest (WaveHistory::capacity - 1).inMax, static_cast<float> (WaveHistory::capacity + overflow - 1));
     EXPECT_EQ (history.nthOldest (WaveHistory::capacity - 1).outMin, -0.5f);
 }
+} // namespace vorn

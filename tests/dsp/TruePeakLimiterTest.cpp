@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace vorn
+{
 namespace
 {
 using truepeakreference::pi;
@@ -312,3 +314,4 @@ TEST (TruePeakLimiter, BlocksGiveWhatSampleBySampleGives)
         }
     }
 }
+} // namespace vorn

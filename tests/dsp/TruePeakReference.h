@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+namespace vorn
+{
 // A slow, independent true-peak measurement for tests: Kaiser-windowed sinc interpolation at 64
 // points per sample in double precision, the signal taken as silent before and after the samples
 // given. Accurate to about 0.003 dB for content up to 0.46 of the sample rate.
@@ -98,3 +100,4 @@ inline double toDb (double gain)
     return gain > 0.0 ? 20.0 * std::log10 (gain) : -100.0;
 }
 } // namespace truepeakreference
+} // namespace vorn

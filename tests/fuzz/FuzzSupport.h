@@ -12,6 +12,8 @@
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
+namespace vorn
+{
 // What both fuzz targets share: JUCE set up once for the run, and the checks that turn a wrong
 // result into a crash libFuzzer reports.
 namespace FuzzSupport
@@ -49,3 +51,4 @@ inline void requireSameParameters (VornAudioProcessor& a, VornAudioProcessor& b)
         require (left[i]->getValue() == right[i]->getValue());
 }
 } // namespace FuzzSupport
+} // namespace vorn

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace vorn
+{
 namespace
 {
 juce::File workFolder;
@@ -23,6 +25,9 @@ juce::File createWorkFolder()
     return juce::File (pattern);
 }
 } // namespace
+} // namespace vorn
+
+using namespace vorn;
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

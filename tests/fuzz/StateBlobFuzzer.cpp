@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace vorn;
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     FuzzSupport::initialiseJuceOnce();

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+namespace vorn
+{
 namespace
 {
 using HostedPlugin::Format;
@@ -169,3 +171,4 @@ TEST_P (HostedEditor, TakesAStateRestoreFromABackgroundThreadWhileOpen)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::ValuesIn (HostedPlugin::allFormats),
                           [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace vorn
+{
 namespace HostAudio
 {
 juce::AudioBuffer<float> loudSignal (int numSamples, double sampleRate, int seed)
@@ -71,3 +73,4 @@ int peakIndex (const juce::AudioBuffer<float>& audio, int channel)
     return index;
 }
 } // namespace HostAudio
+} // namespace vorn

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace vorn
+{
 // Signals and checks for driving a hosted plug-in.
 namespace HostAudio
 {
@@ -33,3 +35,4 @@ juce::String firstBadSample (const juce::AudioBuffer<float>& audio);
 // Index of the sample with the largest magnitude on the given channel.
 int peakIndex (const juce::AudioBuffer<float>& audio, int channel);
 } // namespace HostAudio
+} // namespace vorn

@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+namespace vorn
+{
 namespace HostedPlugin
 {
 namespace
@@ -141,3 +143,4 @@ juce::String valueText (Format format, juce::AudioProcessorParameter& parameter,
     return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getDataSize()));
 }
 } // namespace HostedPlugin
+} // namespace vorn

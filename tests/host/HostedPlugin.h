@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+namespace vorn
+{
 // Loads the built Vorn binaries through JUCE's own hosting code, as a host would.
 namespace HostedPlugin
 {
@@ -53,3 +55,4 @@ float choiceValue (int index, int numChoices);
 // of scale points as if they were Latin-1; this undoes that so both formats compare alike.
 juce::String valueText (Format format, juce::AudioProcessorParameter& parameter, float normalisedValue);
 } // namespace HostedPlugin
+} // namespace vorn

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 namespace
 {
 using HostedPlugin::Format;
@@ -132,3 +134,4 @@ INSTANTIATE_TEST_SUITE_P (Switches, HostedBypass,
                               return (HostedPlugin::formatName (instance.param.format)
                                       + (instance.param.bypass == BypassSwitch::host ? "_host" : "_parameter")).toStdString();
                           });
+} // namespace vorn

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 // A fresh instance of the built plug-in, in the format under test, loaded for 48 kHz and 512 samples.
 class LoadedPluginTest : public ::testing::TestWithParam<HostedPlugin::Format>
 {
@@ -17,3 +19,4 @@ protected:
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
+} // namespace vorn

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace vorn
+{
 namespace
 {
 using HostedPlugin::Format;
@@ -147,3 +149,4 @@ TEST_P (ParameterList, ValueTextsReadBackToTheSameValue)
 
 INSTANTIATE_TEST_SUITE_P (Formats, ParameterList, ::testing::ValuesIn (HostedPlugin::allFormats),
                           [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });
+} // namespace vorn

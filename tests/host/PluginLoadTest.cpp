@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 namespace
 {
 // Quality "x1": no oversampler, so the latency is the limiter's look-ahead plus the detector delay.
@@ -45,3 +47,4 @@ TEST_P (LoadedPlugin, ShowsItsNameParametersAndLatency)
 INSTANTIATE_TEST_SUITE_P (Formats, LoadedPlugin,
                           ::testing::Values (HostedPlugin::Format::vst3, HostedPlugin::Format::lv2),
                           [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });
+} // namespace vorn

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 namespace
 {
 using HostedPlugin::Format;
@@ -165,3 +167,4 @@ TEST_P (HostedLifecycle, SurvivesReleasePrepareCyclesAndRateChanges)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedLifecycle, ::testing::ValuesIn (HostedPlugin::allFormats),
                           [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });
+} // namespace vorn

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 namespace
 {
 using HostedPlugin::Format;
@@ -79,3 +81,4 @@ TEST_P (HostedState, RestoresEveryParameterAndSavesTheSameBytesAgain)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedState, ::testing::ValuesIn (HostedPlugin::allFormats),
                           [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });
+} // namespace vorn

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace vorn
+{
 namespace
 {
 constexpr size_t atomBufferBytes = 8192;
@@ -209,3 +211,4 @@ void LilvHostedPlugin::run (const float* const* input, float* const* output, int
         lilv_instance_connect_port (instance, audioOutputs[ch], output[ch]);
     lilv_instance_run (instance, static_cast<uint32_t> (frames));
 }
+} // namespace vorn

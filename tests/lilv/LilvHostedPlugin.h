@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace vorn
+{
 // A stereo LV2 effect hosted by lilv, with the features JUCE's LV2 wrapper requires (urid map and
 // unmap, options with the block lengths and the rate, bounded block length) and its parameters
 // set through patch:Set messages on its control port, as LV2 hosts do. Control ports, which other
@@ -77,3 +79,4 @@ private:
     std::vector<std::pair<LV2_URID, float>> pendingChanges;
     LV2_Atom_Forge forge {};
 };
+} // namespace vorn

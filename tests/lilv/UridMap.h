@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vorn
+{
 // The urid:map and urid:unmap features. The plug-in maps from its own threads too, hence the lock.
 class UridMap
 {
@@ -39,3 +41,4 @@ private:
     std::mutex mutex;
     std::vector<std::string> uris;
 };
+} // namespace vorn

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+namespace vorn
+{
 namespace
 {
 constexpr int sampleRate = 48000;
@@ -169,6 +171,9 @@ void render (const std::string& bundle, const std::string& uri, const WavAudio& 
     check (writeWav (outputPath, output), name + ": cannot write " + outputPath);
 }
 } // namespace
+} // namespace vorn
+
+using namespace vorn;
 
 int main (int argc, char** argv)
 {

@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+namespace vorn
+{
 bool writeWav (const std::string& path, const WavAudio& audio)
 {
     SF_INFO info {};
@@ -29,3 +31,4 @@ bool readWav (const std::string& path, WavAudio& audio)
     sf_close (file);
     return read == info.frames;
 }
+} // namespace vorn

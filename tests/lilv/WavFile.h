@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace vorn
+{
 // Interleaved float audio in a WAV file, through libsndfile.
 struct WavAudio
 {
@@ -14,3 +16,4 @@ struct WavAudio
 
 bool writeWav (const std::string& path, const WavAudio& audio);
 bool readWav (const std::string& path, WavAudio& audio);
+} // namespace vorn

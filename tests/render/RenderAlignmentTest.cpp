@@ -3,6 +3,8 @@
 
 #include "RenderRun.h"
 
+namespace vorn
+{
 using namespace RenderRun;
 
 namespace
@@ -86,3 +88,4 @@ TEST_F (Fixture, BypassWritesTheInputUnchanged)
     EXPECT_TRUE (sameAudio (readAudio (file ("out.wav")), input));
 }
 } // namespace
+} // namespace vorn

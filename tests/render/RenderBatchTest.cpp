@@ -3,6 +3,8 @@
 
 #include "RenderRun.h"
 
+namespace vorn
+{
 using namespace RenderRun;
 
 TEST_F (Fixture, TwoJobsGiveTheSameFilesAsOneAtATimeAndABadFileStopsNothing)
@@ -73,3 +75,4 @@ TEST_F (Folders, RecursiveMirrorsTheSubfoldersForOutputsAndPictures)
     }
     EXPECT_EQ (filesIn (out), juce::StringArray ({ "a.wav", "sub" }));
 }
+} // namespace vorn

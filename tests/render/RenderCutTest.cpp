@@ -4,6 +4,8 @@
 
 #include "RenderRun.h"
 
+namespace vorn
+{
 using namespace RenderRun;
 
 namespace
@@ -78,3 +80,4 @@ INSTANTIATE_TEST_SUITE_P (
                        CutCase { "DeltaMinimumPhase", { "--delta", "--phase", "minimum" }, true, 9.0 }),
     [] (const auto& instance) { return std::string (instance.param.name); });
 } // namespace
+} // namespace vorn

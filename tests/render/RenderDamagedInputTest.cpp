@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace vorn
+{
 using namespace RenderRun;
 
 namespace
@@ -121,3 +123,4 @@ TEST_F (Fixture, AnInputCutWhileItIsReadFailsTheRender)
     EXPECT_EQ (filesIn (home.path()), juce::StringArray ({ "in.wav" }));
 }
 } // namespace
+} // namespace vorn

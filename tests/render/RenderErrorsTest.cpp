@@ -2,6 +2,8 @@
 
 #include "RenderRun.h"
 
+namespace vorn
+{
 using namespace RenderRun;
 
 namespace
@@ -73,3 +75,4 @@ INSTANTIATE_TEST_SUITE_P (
         ErrorCase { "RepeatedSwitch", { "in.wav", "out.wav", "--delta", "--delta" }, "--delta is given twice" }),
     [] (const auto& instance) { return std::string (instance.param.name); });
 } // namespace
+} // namespace vorn

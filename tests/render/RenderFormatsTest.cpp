@@ -2,6 +2,8 @@
 
 #include "RenderRun.h"
 
+namespace vorn
+{
 using namespace RenderRun;
 
 // Bypass writes the input back, so a lossless chain through every format must give it back whole.
@@ -128,3 +130,4 @@ TEST_F (Fixture, EightBitInputsGoToTheShallowestDepthTheFormatHolds)
         EXPECT_TRUE (run.output.contains (juce::String ("mono, 0.100 s, ") + written)) << output << ": " << run.output;
     }
 }
+} // namespace vorn

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+namespace vorn
+{
 using namespace RenderRun;
 
 namespace
@@ -83,3 +85,4 @@ TEST_F (Fixture, AnOutputLinkIsWrittenThrough)
     EXPECT_EQ (filesIn (file ("real")), juce::StringArray ({ "out.wav" }));
 }
 } // namespace
+} // namespace vorn

@@ -5,6 +5,8 @@
 
 #include <ebur128.h>
 
+namespace vorn
+{
 using namespace RenderRun;
 
 namespace
@@ -98,3 +100,4 @@ TEST_F (Fixture, JsonOnStandardOutputIsValidEvenForSilence)
     EXPECT_TRUE (firstFile (json)["truePeakOutDbtp"].isVoid());
 }
 } // namespace
+} // namespace vorn

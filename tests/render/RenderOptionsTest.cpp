@@ -3,6 +3,8 @@
 
 #include "RenderRun.h"
 
+namespace vorn
+{
 using namespace RenderRun;
 
 namespace
@@ -183,3 +185,4 @@ TEST_F (Options, RepairedPresetValuesAreNamed)
         EXPECT_TRUE (run.output.contains (repair)) << repair << "\n" << run.output;
     EXPECT_FALSE (run.output.contains ("ganancia")) << run.output;
 }
+} // namespace vorn

@@ -8,6 +8,8 @@
 #include "ui/Palette.h"
 #include "ui/WavePlot.h"
 
+namespace vorn
+{
 using namespace RenderRun;
 
 namespace
@@ -106,3 +108,4 @@ TEST_F (Picture, MarksTheOutputOverTheCeilingAndNamesBypass)
     EXPECT_GT (countBlue (image, RenderPicture::titleArea), 0); // the blue BYPASS note
 }
 } // namespace
+} // namespace vorn

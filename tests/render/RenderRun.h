@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace vorn
+{
 // Runs the built vorn-render on files made in a temporary folder, which is also HOME for it.
 namespace RenderRun
 {
@@ -172,3 +174,4 @@ inline bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffe
     return true;
 }
 } // namespace RenderRun
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include "RenderRun.h"
 
+namespace vorn
+{
 using namespace RenderRun;
 
 namespace
@@ -26,3 +28,4 @@ TEST_P (Signals, LeaveNothingBehind)
 INSTANTIATE_TEST_SUITE_P (Interrupted, Signals, ::testing::Values (SIGINT, SIGTERM, SIGHUP),
                           [] (const auto& instance) { return std::string (::sigabbrev_np (instance.param)); });
 } // namespace
+} // namespace vorn

@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <deque>
 
+namespace vorn
+{
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -206,6 +208,9 @@ Result soak (int qualityIndex, double seconds)
     return result;
 }
 } // namespace
+} // namespace vorn
+
+using namespace vorn;
 
 int main (int argc, char** argv)
 {

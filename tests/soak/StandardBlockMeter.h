@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace vorn
+{
 // The true peak of a stereo stream as standard meters read it (libebur128), one block at a time.
 class StandardBlockMeter
 {
@@ -48,3 +50,4 @@ private:
     ebur128_state* state;
     std::vector<float> interleaved;
 };
+} // namespace vorn

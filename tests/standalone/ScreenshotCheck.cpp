@@ -12,6 +12,8 @@
 #include <functional>
 #include <iostream>
 
+namespace vorn
+{
 namespace
 {
 constexpr int designWidth = 900;
@@ -99,6 +101,9 @@ struct Checker
     }
 };
 } // namespace
+} // namespace vorn
+
+using namespace vorn;
 
 int main (int argc, char** argv)
 {

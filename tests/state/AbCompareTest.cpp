@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 using namespace StateFixture;
 
@@ -80,3 +82,4 @@ TEST (AbCompare, EachSideKeepsItsOwnPresetName)
     EXPECT_EQ (presetNameOf (processor), "Pistas");
     EXPECT_EQ (parameterValue (processor, ParameterIds::quality), 0.0f);
 }
+} // namespace vorn

@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 using namespace StateFixture;
 
@@ -137,3 +139,4 @@ TEST (FactoryPresets, ThePresetIsTheSameEveryTimeAndOutOfRangeIndexesAreClamped)
     applyFactoryPreset (processor, -1);
     EXPECT_EQ (presetNameOf (processor), "Pistas");
 }
+} // namespace vorn

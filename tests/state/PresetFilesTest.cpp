@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 using namespace StateFixture;
 
@@ -337,3 +339,4 @@ TEST (PresetFiles, ADocumentTypeCannotMakeTheLoadReadOtherFiles)
 
     EXPECT_EQ (parameterValue (processor, ParameterIds::gain), 0.0f);
 }
+} // namespace vorn

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 using namespace StateFixture;
 
@@ -82,3 +84,4 @@ TEST (PresetUndoStep, AChangeRightAfterALoadIsAStepOfItsOwn)
         EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::ceiling), -7.0f) << load.name;
     });
 }
+} // namespace vorn

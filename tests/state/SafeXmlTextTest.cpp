@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace vorn
+{
 TEST (SafeXmlText, AcceptsWhatWeWriteAndRefusesWhatJuceMisreads)
 {
     const std::pair<std::string, bool> cases[] = {
@@ -44,3 +46,4 @@ TEST (SafeXmlText, AcceptsAPresetFileAndRefusesDeepNesting)
     const auto nested = "<VORN>" + juce::String::repeatedString ("<a>", 200) + "</VORN>";
     EXPECT_FALSE (isSafeToParse (nested.toRawUTF8(), static_cast<int> (nested.getNumBytesAsUTF8())));
 }
+} // namespace vorn

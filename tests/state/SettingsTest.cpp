@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 namespace
 {
 juce::File settingsFile (const TemporaryHome& home)
@@ -136,3 +138,4 @@ TEST (Settings, BilingualTipJoinsSpanishAndEnglishWithAUnitSeparator)
     EXPECT_EQ (bilingualTip (nullptr, nullptr), juce::String::charToString (0x1f));
     EXPECT_EQ (bilingualTip ("M\xc3\xadnima", "").toStdString(), "M\xc3\xadnima\x1f");
 }
+} // namespace vorn

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 using namespace StateFixture;
 
@@ -223,3 +225,4 @@ TEST (StateBlob, ARestoreFromAnotherThreadIsNeverUndoneByTheNextSwitch)
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::ceiling), -1.5f);
     EXPECT_FALSE (processor.undoManager.canUndo());
 }
+} // namespace vorn

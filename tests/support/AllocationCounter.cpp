@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+namespace vorn
+{
 // Plain thread-local integers: safe to touch from inside malloc itself.
 namespace
 {
@@ -113,3 +115,4 @@ void free (void* p)
 }
 }
 #endif
+} // namespace vorn

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vorn
+{
 // Counts heap allocations and frees made by the current thread while a ScopedAllocationCounter
 // is alive on it. Other threads (a message thread building engines, say) are not counted.
 class ScopedAllocationCounter
@@ -14,3 +16,4 @@ public:
     ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
     ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
 };
+} // namespace vorn

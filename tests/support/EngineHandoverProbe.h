@@ -2,6 +2,8 @@
 
 #include "plugin/PluginProcessor.h"
 
+namespace vorn
+{
 // Reaches into the processor's engine hand-over so that tests can run the message thread's part
 // at the moment they choose and check what waits in the slots.
 struct EngineHandoverProbe
@@ -22,3 +24,4 @@ struct EngineHandoverProbe
         processor.engines.pendingEngine.store (engine.release());
     }
 };
+} // namespace vorn

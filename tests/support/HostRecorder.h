@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace vorn
+{
 // Listens to a processor as a host does and writes down, in order, the gestures and value changes it
 // hears of, as parameter indices.
 class HostRecorder : private juce::AudioProcessorListener
@@ -57,3 +59,4 @@ inline std::vector<HostRecorder::Entry> oneGestureOn (int index)
     using E = HostRecorder::Event;
     return { { E::begin, index }, { E::change, index }, { E::end, index } };
 }
+} // namespace vorn

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vorn
+{
 // The processor's latency without oversampling (x1) at each rate: the limiter's look-ahead plus
 // its true-peak detectors' delay, less the sample the two share. The tests of reported latencies
 // take their figures from here.
@@ -13,3 +15,4 @@ constexpr int at48000 = 72 + detectorDelay - 1;
 constexpr int at96000 = 144 + detectorDelay - 1;
 constexpr int at192000 = 288 + detectorDelayAbove100k - 1;
 } // namespace limiterlatency
+} // namespace vorn

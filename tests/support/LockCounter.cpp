@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+namespace vorn
+{
 namespace
 {
 thread_local bool armed = false;
@@ -42,3 +44,4 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
     return lock (mutex);
 }
 #endif
+} // namespace vorn

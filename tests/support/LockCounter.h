@@ -1,5 +1,7 @@
 #pragma once
 
+namespace vorn
+{
 // Counts pthread mutex locks (juce::CriticalSection, std::mutex, JUCE's message queue…) taken by
 // the current thread while a ScopedLockCounter is alive on it. Sanitizer runtimes intercept the
 // same function, so under a sanitizer nothing is counted and available() is false.
@@ -15,3 +17,4 @@ public:
     ScopedLockCounter (const ScopedLockCounter&) = delete;
     ScopedLockCounter& operator= (const ScopedLockCounter&) = delete;
 };
+} // namespace vorn

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace vorn
+{
 // A popup menu written out line by line, without showing it, so whole menus compare at a glance:
 // "item 100 x1 ticked", "item 2 (none yet) disabled", "separator", "header Factory", "submenu RENDER".
 inline std::vector<std::string> menuLines (const juce::PopupMenu& menu)
@@ -36,3 +38,4 @@ inline const juce::PopupMenu* subMenuOf (const juce::PopupMenu& menu, const juce
             return it.getItem().subMenu.get();
     return nullptr;
 }
+} // namespace vorn

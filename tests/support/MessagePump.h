@@ -8,6 +8,8 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
+namespace vorn
+{
 // Delivers the messages already posted to the message thread (button clicks, modal callbacks, async
 // updates), as the host's event loop would, without waiting for new ones.
 inline void deliverPendingMessages()
@@ -17,3 +19,4 @@ inline void deliverPendingMessages()
     {
     }
 }
+} // namespace vorn

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace vorn
+{
 // A processor and its main panel at the design size, in a temporary home so that whatever the panel
 // reads or writes in the settings is the test's own.
 struct PanelFixture : ::testing::Test
@@ -30,3 +32,4 @@ struct PanelFixture : ::testing::Test
     VornAudioProcessor processor;
     std::unique_ptr<MainPanel> panel;
 };
+} // namespace vorn

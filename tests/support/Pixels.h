@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <functional>
 
+namespace vorn
+{
 // Headless painting of components into images, and the pixel checks the interface tests share.
 namespace Pixels
 {
@@ -73,3 +75,4 @@ inline bool showsText (const juce::Image& image, juce::Rectangle<float> area, co
     return true;
 }
 } // namespace Pixels
+} // namespace vorn

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace vorn
+{
 // Helpers for driving a VornAudioProcessor the way a host does.
 namespace ProcessorFixture
 {
@@ -61,3 +63,4 @@ inline std::vector<double> noise (int length, double amplitude, int seed)
     return signal;
 }
 } // namespace ProcessorFixture
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include "state/Settings.h"
 
+namespace vorn
+{
 // Sets the process-wide interface language for one test without touching the settings file.
 class ScopedLanguage
 {
@@ -19,3 +21,4 @@ public:
 private:
     int previous;
 };
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace vorn
+{
 // Gives JUCE one 1920 × 1080 monitor while it lives. Without a display server JUCE knows no monitor
 // at all, and windows that place themselves on one (alert windows) cannot be built.
 class ScopedScreen
@@ -39,3 +41,4 @@ private:
 
     bool added = false;
 };
+} // namespace vorn

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace vorn
+{
 // Helpers for state blobs and the parameter tree in tests.
 namespace StateFixture
 {
@@ -56,3 +58,4 @@ inline juce::String presetNameOf (const VornAudioProcessor& processor)
     return StateTree::presetName (processor.parameters.state);
 }
 } // namespace StateFixture
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace vorn
+{
 // Mouse events built by hand, to drive a component's mouse handlers without a display.
 namespace SyntheticMouse
 {
@@ -27,3 +29,4 @@ inline void drag (juce::Component& component, juce::Point<float> from, juce::Poi
     component.mouseUp (at (component, to, dragModifiers, from));
 }
 } // namespace SyntheticMouse
+} // namespace vorn

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace vorn
+{
 // Sets an environment variable (or removes it, given nullopt) for the life of the object.
 class ScopedEnvironmentVariable
 {
@@ -76,3 +78,4 @@ private:
     juce::File folder;
     ScopedEnvironmentVariable home;
 };
+} // namespace vorn

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 namespace
 {
 struct AboutBoxOnPanel : PanelFixture
@@ -98,3 +100,4 @@ TEST_F (AboutBoxOnPanel, ClosingTheEditorTakesAnOpenBoxWithIt)
 
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
+} // namespace vorn

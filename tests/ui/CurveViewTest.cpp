@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 
 namespace
@@ -146,3 +148,4 @@ TEST_F (CurveViewTest, TitleFollowsTheLanguage)
     EXPECT_TRUE (Pixels::showsText (paintWith (ClipMode::hard, 50.0f), titleStrip, "CURVA", boldFont (10.0f), Palette::textDim,
                                     juce::Justification::centredLeft, viewBackground, titleArea));
 }
+} // namespace vorn

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <thread>
 
+namespace vorn
+{
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -91,3 +93,4 @@ TEST (EditorLifetime, OpeningAndClosingWhileTheAudioThreadRunsNeitherCrashesNorA
     EXPECT_EQ (audio.allocationsSoFar(), 0);
     EXPECT_FALSE (processor.displayFeed().isMeteringWanted());
 }
+} // namespace vorn

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+namespace vorn
+{
 namespace
 {
 // Builds the editor the way a host does, and deletes it the way a host must.
@@ -186,3 +188,4 @@ TEST (EmbeddedEmblems, AreSquareGoldDrawingsThatParse)
         EXPECT_TRUE (juce::Rectangle<float> (0.0f, 0.0f, 128.0f, 128.0f).contains (drawn)) << drawn.toString();
     }
 }
+} // namespace vorn

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 namespace
 {
 const juce::Point<float> centre { 40.0f, 40.0f };
@@ -64,3 +66,4 @@ TEST (FineSlider, DoubleClickGoesToTheOwnerAndNeverResetsTheValue)
     EXPECT_EQ (calls, 1);
     EXPECT_DOUBLE_EQ (test.slider.getValue(), 0.7);
 }
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 TEST (Fonts, DefaultSansSerifInTwoStylesWithTheHeightLimited)
 {
     const auto bold = boldFont (11.0f);
@@ -23,3 +25,4 @@ TEST (Fonts, DefaultSansSerifInTwoStylesWithTheHeightLimited)
     EXPECT_FLOAT_EQ (title.getExtraKerningFactor(), 0.12f);
     EXPECT_GT (title.getStringWidthFloat ("VORN"), boldFont (26.0f).getStringWidthFloat ("VORN"));
 }
+} // namespace vorn

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 namespace
 {
 using PanelHints = PanelFixture;
@@ -174,3 +176,4 @@ TEST_F (PanelHints, TheHintSwitchIsRememberedAndMakesOrRemovesTheTooltipWindow)
     EXPECT_NE (another->tooltipWindow, nullptr);
     EXPECT_EQ (settingInFile (Settings::tipsKey), 1);
 }
+} // namespace vorn

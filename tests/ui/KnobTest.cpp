@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 
 namespace
@@ -221,3 +223,4 @@ TEST_F (KnobTest, HintExplainsTheGesturesInBothLanguages)
     EXPECT_TRUE (withoutHints.startsWith ("\nArrastrar"));
     EXPECT_TRUE (withoutHints.fromFirstOccurrenceOf ("\x1f", false, false).startsWith ("\nDrag"));
 }
+} // namespace vorn

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace vorn
+{
 namespace
 {
 // At the panel's 32 x 250 the well runs from y 16 to 232, 10 pixels wide from x 11.
@@ -127,3 +129,4 @@ TEST (MeterBar, NarrowMeterFillsItsWholeWidth)
     const auto image = paintMeter (6.0f, -100.0f, 0.0f, 8);
     EXPECT_EQ (Pixels::countNear (image, { 0, 100, 8, 1 }, Palette::red), 8);
 }
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 namespace
 {
 const juce::String minus = juce::String::charToString (minusSign);
@@ -57,3 +59,4 @@ TEST (ParseTypedNumber, AcceptsCommasUnicodeMinusAndUnits)
     for (const auto& c : cases)
         EXPECT_EQ (parseTypedNumber (juce::String::fromUTF8 (c.typed)), c.expected) << c.typed;
 }
+} // namespace vorn

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 
 namespace
@@ -229,3 +231,4 @@ TEST_F (PanelControls, ThePresetButtonNamesThePresetInUse)
     panel->timerCallback();
     EXPECT_EQ (panel->presetButton.getButtonText(), "Drums");
 }
+} // namespace vorn

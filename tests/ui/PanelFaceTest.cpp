@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 namespace
 {
 using PanelFace = PanelFixture;
@@ -155,3 +157,4 @@ TEST (LatencyReadout, ShowsMillisecondsWithOneDecimalAgainst48kHzUntilARateIsKno
                            Case { 4410, 44100.0, "100.0 ms" } })
         EXPECT_EQ (latencyText (c.samples, c.rate), c.text) << c.samples << " at " << c.rate;
 }
+} // namespace vorn

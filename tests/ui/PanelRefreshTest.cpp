@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 
 namespace
@@ -225,3 +227,4 @@ TEST_F (PanelRefresh, ConstructionSetsTheParameterControlsBeforeTheFirstTick)
     EXPECT_EQ (fresh->inputMeter.levelDb, -100.0f);
     EXPECT_EQ (fresh->overHoldTicks, 0);
 }
+} // namespace vorn

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 
 namespace
@@ -171,3 +173,4 @@ TEST_F (PresetMenuOnPanel, SavingCreatesTheFolderAndOpensTheDialog)
     EXPECT_TRUE (PresetFiles::presetsFolder().isDirectory());
     EXPECT_NE (panel->presetChooser, nullptr);
 }
+} // namespace vorn

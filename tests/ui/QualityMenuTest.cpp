@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 
 namespace
@@ -121,3 +123,4 @@ TEST_F (QualityMenuOnPanel, AChoiceShowsOnTheButtonBeforeTheNextTick)
     EXPECT_TRUE (host.entries.empty());
     EXPECT_EQ (panel->qualityButton.getButtonText(), "x8");
 }
+} // namespace vorn

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 using namespace StateFixture;
 
@@ -76,3 +78,4 @@ TEST_F (PanelWithHostThread, TheEditorKeepsWorkingWhileTheHostRestoresAndSaves)
     EXPECT_TRUE (panel->aButton.getToggleState());
     EXPECT_FALSE (panel->undoButton.isEnabled());
 }
+} // namespace vorn

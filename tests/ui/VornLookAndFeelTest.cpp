@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vorn
+{
 namespace
 {
 // A text exactly `wanted` pixels wide or a little more, in the tooltip's font.
@@ -169,3 +171,4 @@ TEST (VornLookAndFeel, ButtonTwoPixelsWideDrawsNoFace)
     const auto painted = paintButton (lookAndFeel, {}, "ff5a8cff", true, false, 2);
     EXPECT_EQ (Pixels::countNear (painted.image, painted.image.getBounds(), Palette::background, 0), 2 * 24);
 }
+} // namespace vorn

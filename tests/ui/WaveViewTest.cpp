@@ -11,6 +11,8 @@
 #include <cmath>
 #include <map>
 
+namespace vorn
+{
 using namespace ProcessorFixture;
 
 namespace
@@ -341,3 +343,4 @@ TEST_F (WaveViewTest, HeaderButtonsSitRightAlignedAndChooseOneSpan)
     ScopedLanguage spanish (false);
     EXPECT_EQ (WaveView (processor, *empty).freezeButton.getButtonText(), "CONGELAR");
 }
+} // namespace vorn

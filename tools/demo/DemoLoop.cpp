@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace vorn
+{
 namespace
 {
 constexpr int sampleRate = 48000;
@@ -169,6 +171,9 @@ bool writeFloatWav (const std::string& path, const Mix& mix)
     return static_cast<bool> (out);
 }
 } // namespace
+} // namespace vorn
+
+using namespace vorn;
 
 int main (int argc, char** argv)
 {

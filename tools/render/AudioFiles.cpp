@@ -4,6 +4,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+namespace vorn
+{
 namespace
 {
 using AudioFiles::SampleFormat;
@@ -98,3 +100,4 @@ juce::String describe (SampleFormat format)
     return juce::String (format.bits) + (format.bits == 32 ? "-bit integer" : "-bit");
 }
 } // namespace AudioFiles
+} // namespace vorn

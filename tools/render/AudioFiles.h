@@ -13,6 +13,8 @@ class AudioFormat;
 class AudioFormatManager;
 } // namespace juce
 
+namespace vorn
+{
 // The formats the renderer reads and writes: WAV, AIFF and FLAC.
 namespace AudioFiles
 {
@@ -49,3 +51,4 @@ juce::String bitsList (juce::AudioFormat& format);
 // "24-bit", "32-bit integer" or "32-bit float".
 juce::String describe (SampleFormat format);
 } // namespace AudioFiles
+} // namespace vorn

@@ -6,6 +6,8 @@
 #include <set>
 #include <sys/stat.h>
 
+namespace vorn
+{
 namespace
 {
 constexpr const char* pictureExtension = ".png";
@@ -237,3 +239,4 @@ BatchPlan planJobs (const RenderOptions& options)
         checkOutputs (plan.jobs, json);
     return plan;
 }
+} // namespace vorn

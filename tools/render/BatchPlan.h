@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace vorn
+{
 // One file to render, where its output and picture go, or why it cannot be rendered.
 struct JobPlan
 {
@@ -26,3 +28,4 @@ struct BatchPlan
 // An output or picture that is, under any name or link, an input, another output or picture, or
 // the JSON file, makes that job fail before anything is written.
 BatchPlan planJobs (const RenderOptions& options);
+} // namespace vorn

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+namespace vorn
+{
 namespace
 {
 constexpr auto progressInterval = std::chrono::milliseconds (100);
@@ -235,3 +237,4 @@ int runBatch (const BatchPlan& plan, const RenderOptions& options, int parallel)
 {
     return Runner (plan, options, parallel).run();
 }
+} // namespace vorn

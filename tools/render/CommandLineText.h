@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
+namespace vorn
+{
 // How the renderer reads what people type: on the command line and in preset files.
 namespace CommandLineText
 {
@@ -31,3 +33,4 @@ inline std::optional<double> strictNumber (const juce::String& text)
     return value;
 }
 } // namespace CommandLineText
+} // namespace vorn

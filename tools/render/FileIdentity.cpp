@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+namespace vorn
+{
 namespace
 {
 std::string realPath (const juce::File& file)
@@ -46,3 +48,4 @@ juce::File FileIdentity::resolved (const juce::File& file)
     const auto real = realPath (file);
     return real.empty() ? file : juce::File (juce::String::fromUTF8 (real.c_str()));
 }
+} // namespace vorn

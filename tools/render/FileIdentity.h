@@ -5,6 +5,8 @@
 #include <string>
 #include <sys/types.h>
 
+namespace vorn
+{
 // What a path refers to, so that two paths can be told to be the same file even through symbolic
 // links, hard links or linked folders: an existing file is its device and inode; a file yet to be
 // made is its canonical path (the folder's real path and the name).
@@ -27,3 +29,4 @@ private:
     ino_t inode = 0;
     std::string canonical;
 };
+} // namespace vorn

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace vorn
+{
 namespace
 {
 // Large enough that calls cost nothing next to the work, small enough to keep the x256 engine's
@@ -303,3 +305,4 @@ RenderResult renderFile (VornAudioProcessor& processor, const juce::File& input,
 {
     return Render (processor, input, output, bits, progress).run();
 }
+} // namespace vorn

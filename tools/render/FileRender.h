@@ -10,6 +10,8 @@
 #include <atomic>
 #include <vector>
 
+namespace vorn
+{
 class VornAudioProcessor;
 
 // What one render did, or why it did not happen.
@@ -46,3 +48,4 @@ struct RenderResult
 // `progress` goes from 0 to 1. Runs on any thread; the processor is this render's alone.
 RenderResult renderFile (VornAudioProcessor& processor, const juce::File& input, const juce::File& output,
                          OutputBits bits, std::atomic<float>& progress);
+} // namespace vorn

@@ -10,7 +10,10 @@
 
 #include "FlacFormat.h"
 
+namespace vorn
+{
 std::unique_ptr<juce::AudioFormat> makeFlacFormat()
 {
     return std::make_unique<juce::FlacAudioFormat>();
 }
+} // namespace vorn

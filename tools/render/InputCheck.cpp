@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+namespace vorn
+{
 namespace
 {
 constexpr int pcmTag = 1;
@@ -222,3 +224,4 @@ juce::String problemWith (const juce::File& file)
     return {};
 }
 } // namespace InputCheck
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace vorn
+{
 namespace
 {
 constexpr int bytesPerSample = 4;
@@ -79,3 +81,4 @@ std::unique_ptr<juce::AudioFormatWriter> makeInt32WavWriter (juce::OutputStream*
         return nullptr;
     return std::make_unique<Int32WavWriter> (stream, sampleRate, channels);
 }
+} // namespace vorn

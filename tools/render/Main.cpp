@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <iostream>
 
+namespace vorn
+{
 namespace
 {
 constexpr int exitSuccess = 0;
@@ -61,6 +63,9 @@ int run (const juce::StringArray& arguments)
     return runBatch (plan, options, parallel) == 0 ? exitSuccess : exitBadInput;
 }
 } // namespace
+} // namespace vorn
+
+using namespace vorn;
 
 int main (int argc, char** argv)
 {

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace vorn
+{
 namespace
 {
 constexpr double silentLevel = 1.0e-9; // -180 dBFS
@@ -119,3 +121,4 @@ float SignalComparison::largestCutDb() const noexcept
         largest = std::max (largest, cut);
     return largest;
 }
+} // namespace vorn

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace vorn
+{
 // True peak and integrated loudness of one signal as a standard meter reads them (libebur128:
 // BS.1770-4, true peak by 4x oversampling below 96 kHz).
 class LoudnessMeter
@@ -67,3 +69,4 @@ private:
     std::vector<float> cuts;
     std::vector<PeakHistoryEntry> pictureEntries;
 };
+} // namespace vorn

@@ -9,6 +9,8 @@
 #include "state/PresetFiles.h"
 #include "state/StateTree.h"
 
+namespace vorn
+{
 namespace
 {
 juce::File presetFileOf (const RenderOptions& options)
@@ -154,3 +156,4 @@ juce::String describeQuality (const VornAudioProcessor& processor, bool english)
     return qualityNames()[engine.qualityIndex] + " " + juce::String::fromUTF8 (phase);
 }
 } // namespace ProcessorSettings
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include "RenderOptions.h"
 
+namespace vorn
+{
 class VornAudioProcessor;
 
 // Puts the command line's preset and parameter values into a processor, and reads back what a
@@ -35,3 +37,4 @@ juce::String describe (const VornAudioProcessor& processor);
 // filters and so no phase.
 juce::String describeQuality (const VornAudioProcessor& processor, bool english);
 } // namespace ProcessorSettings
+} // namespace vorn

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace vorn
+{
 namespace
 {
 constexpr int maxJobs = 256;
@@ -369,3 +371,4 @@ an output that cannot be written; the other files of a batch are still rendered)
 unexpected internal failure; 128 + N when signal N stopped it.
 )");
 }
+} // namespace vorn

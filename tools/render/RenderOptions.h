@@ -12,6 +12,8 @@ namespace juce
 class AudioProcessorValueTreeState;
 } // namespace juce
 
+namespace vorn
+{
 // Everything the command line says, checked but not yet applied.
 struct RenderOptions
 {
@@ -47,3 +49,4 @@ ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::Audi
 juce::String helpText();
 
 juce::String versionText();
+} // namespace vorn

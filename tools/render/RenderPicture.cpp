@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace vorn
+{
 namespace
 {
 constexpr float cornerSize = 3.0f;
@@ -156,3 +158,4 @@ juce::String writePicture (VornAudioProcessor& processor, const RenderResult& re
         return "cannot replace " + job.picture.getFullPathName();
     return {};
 }
+} // namespace vorn

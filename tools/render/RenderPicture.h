@@ -5,6 +5,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace vorn
+{
 class VornAudioProcessor;
 
 // The picture of a whole render: a title line naming the output, its input and, for bypass and
@@ -23,3 +25,4 @@ inline const juce::Rectangle<int> figuresArea { 988, 226, 278, 240 };
 
 // Writes the picture as a PNG through a temporary file beside it. Returns what went wrong, or "".
 juce::String writePicture (VornAudioProcessor& processor, const RenderResult& result, const JobPlan& job);
+} // namespace vorn

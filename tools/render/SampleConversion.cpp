@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace vorn
+{
 namespace
 {
 constexpr double leftJustifiedFullScale = 2147483648.0; // 2^31: JUCE hands integers over left-justified
@@ -74,3 +76,4 @@ bool SampleConversion::write (juce::AudioFormatWriter& writer, const juce::Audio
     }
     return writer.write (const_cast<const int**> (pointers.data()), count);
 }
+} // namespace vorn

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace vorn
+{
 // Moves samples between files and double-precision buffers so that an integer sample comes back
 // as the very same integer, at every depth up to 32 bits: full scale is 2^(bits - 1) both ways and
 // a double holds any 32-bit integer exactly. (JUCE reads integers as a fraction of 2^31 - 1 and
@@ -26,3 +28,4 @@ private:
     std::vector<int*> pointers;
     juce::AudioBuffer<float> floats;
 };
+} // namespace vorn

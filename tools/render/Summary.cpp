@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace vorn
+{
 namespace
 {
 constexpr int barWidth = 30;
@@ -153,3 +155,4 @@ void ProgressBar::print (std::FILE* stream, const juce::String& text)
     std::fputs (text.toRawUTF8(), stream);
     std::fflush (stream);
 }
+} // namespace vorn

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace vorn
+{
 // What the renderer tells the person running it: a few lines per file, failures on standard
 // error, a tally after a batch, and on a terminal a progress bar on standard error; and the same
 // figures per file as JSON.
@@ -59,3 +61,4 @@ private:
     bool enabled;
     bool shown = false;
 };
+} // namespace vorn

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <unistd.h>
 
+namespace vorn
+{
 namespace
 {
 constexpr const char* temporaryExtension = ".vorn-partial";
@@ -106,3 +108,4 @@ void TemporaryOutput::installSignalCleanup()
     for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
         ::sigaction (signalNumber, &action, nullptr);
 }
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace vorn
+{
 // A file being written beside its target, renamed over it only once complete. Its name is hidden
 // and has an extension of its own (".drums.wav.1a2b3c4d.vorn-partial"), so that no folder batch
 // and no preset menu ever takes one for a finished file. Until it is renamed or destroyed, a
@@ -27,3 +29,4 @@ private:
     juce::File target, file;
     int slot = -1;
 };
+} // namespace vorn

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace vorn
+{
 // A file input stream that notices when the file comes up short: a read that returns less than
 // asked for before the end the file had when it was opened (the file was cut while being read).
 // JUCE's readers fill such gaps with silence; the render checks this after every read instead.
@@ -33,3 +35,4 @@ private:
     const juce::int64 sizeAtOpen;
     bool shortRead = false;
 };
+} // namespace vorn

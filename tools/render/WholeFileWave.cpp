@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace vorn
+{
 namespace
 {
 using WavePlot::decibelsOf;
@@ -220,3 +222,4 @@ void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& re
     paintStripCaption (g, layout, result);
 }
 } // namespace WholeFileWave
+} // namespace vorn

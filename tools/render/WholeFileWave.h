@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace vorn
+{
 // The peaks of a whole render, drawn on the wave view's scale and in its colours, with every mark
 // saying which signal it belongs to: per pixel column the output's peak (grey), the input where it
 // went higher (blue: what was cut, or for a DELTA render the input itself), the output over the
@@ -39,3 +41,4 @@ struct Layout
 inline juce::Rectangle<int> plotArea (juce::Rectangle<int> area) { return Layout (area).plot; }
 inline juce::Rectangle<int> stripArea (juce::Rectangle<int> area) { return Layout (area).strip; }
 } // namespace WholeFileWave
+} // namespace vorn

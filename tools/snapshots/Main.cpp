@@ -24,6 +24,8 @@
 #include <cmath>
 #include <iostream>
 
+namespace vorn
+{
 namespace
 {
 struct Snapshotter
@@ -223,6 +225,9 @@ void tooltip (Snapshotter& shots)
     shots.writePng ("tooltip", image);
 }
 } // namespace
+} // namespace vorn
+
+using namespace vorn;
 
 int main (int argc, char** argv)
 {

@@ -11,6 +11,8 @@
 
 #include <map>
 
+namespace vorn
+{
 namespace
 {
 using HostedPlugin::Format;
@@ -101,3 +103,4 @@ TEST_P (AudioThreadSafety, AutomationAndQualitySwitches)
 
 INSTANTIATE_TEST_SUITE_P (Formats, AudioThreadSafety, ::testing::ValuesIn (HostedPlugin::allFormats),
                           [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });
+} // namespace vorn

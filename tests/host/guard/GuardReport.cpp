@@ -4,6 +4,8 @@
 
 #include <map>
 
+namespace vorn
+{
 namespace GuardReport
 {
 namespace
@@ -167,3 +169,4 @@ std::vector<Finding> collect()
     return findings;
 }
 } // namespace GuardReport
+} // namespace vorn

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace vorn
+{
 // Reads what the preloaded audio-thread guard recorded and says whose code made each call.
 namespace GuardReport
 {
@@ -46,3 +48,4 @@ int recordedCalls();
 // Everything recorded since the last clear, symbolised and attributed.
 std::vector<Finding> collect();
 } // namespace GuardReport
+} // namespace vorn
