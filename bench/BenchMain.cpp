@@ -21,8 +21,7 @@ using namespace vorn;
 int main (int argc, char** argv)
 {
     std::vector<char*> arguments (argv, argv + argc);
-    const bool minTimeGiven = std::any_of (arguments.begin(), arguments.end(), [] (const char* argument)
-                                           { return std::string (argument).rfind ("--benchmark_min_time", 0) == 0; });
+    const bool minTimeGiven = std::any_of (arguments.begin(), arguments.end(), [] (const char* argument) { return std::string (argument).rfind ("--benchmark_min_time", 0) == 0; });
     if (! minTimeGiven)
         arguments.push_back (defaultMinTime);
 

@@ -33,7 +33,9 @@ std::vector<std::string> segments (const std::string& name)
 std::string formatFigure (double value)
 {
     const double magnitude = std::abs (value);
-    const int decimals = magnitude >= 100.0 ? 0 : magnitude >= 10.0 ? 1 : magnitude >= 1.0 ? 2 : 3;
+    const int decimals = magnitude >= 100.0 ? 0 : magnitude >= 10.0 ? 1
+                                              : magnitude >= 1.0    ? 2
+                                                                    : 3;
     char text[32];
     std::snprintf (text, sizeof (text), "%.*f", decimals, value);
     return text;
@@ -113,7 +115,9 @@ void TableReporter::Finalize()
 
         auto headers = layout.keys;
         headers.insert (headers.end(), layout.figures.begin(), layout.figures.end());
-        out << "\n" << layout.family << "\n\n" << row (headers)
+        out << "\n"
+            << layout.family << "\n\n"
+            << row (headers)
             << row (std::vector<std::string> (headers.size(), "---")) << table;
     }
     out.flush();

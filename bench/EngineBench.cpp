@@ -126,8 +126,7 @@ void processBlockAgainstFloor (benchmark::State& state, Setting setting)
     juce::AudioBuffer<double> floorStretch (channels, stretchFrames);
     juce::MidiBuffer midi;
 
-    const auto runWhole = [&]
-    {
+    const auto runWhole = [&] {
         for (int offset = 0; offset < stretchFrames; offset += setting.blockSize)
         {
             juce::AudioBuffer<float> block (hostStretch.getArrayOfWritePointers(), channels, offset, setting.blockSize);
@@ -135,8 +134,7 @@ void processBlockAgainstFloor (benchmark::State& state, Setting setting)
         }
         benchmark::DoNotOptimize (hostStretch.getReadPointer (0));
     };
-    const auto roundTrip = [&] (auto& stages)
-    {
+    const auto roundTrip = [&] (auto& stages) {
         juce::dsp::AudioBlock<double> stretch (floorStretch);
         for (int offset = 0; offset < stretchFrames; offset += setting.blockSize)
         {
@@ -217,17 +215,15 @@ void silenceAgainstX1 (benchmark::State& state, Setting setting)
     juce::AudioBuffer<float> silence (channels, stretchFrames);
     silence.clear();
     juce::MidiBuffer midi;
-    const auto run = [&] (VornAudioProcessor& processor)
-    {
-        return secondsOf ([&]
-                          {
-                              for (int offset = 0; offset < stretchFrames; offset += setting.blockSize)
-                              {
-                                  juce::AudioBuffer<float> block (silence.getArrayOfWritePointers(), channels, offset, setting.blockSize);
-                                  processor.processBlock (block, midi);
-                              }
-                              benchmark::DoNotOptimize (silence.getReadPointer (0));
-                          });
+    const auto run = [&] (VornAudioProcessor& processor) {
+        return secondsOf ([&] {
+            for (int offset = 0; offset < stretchFrames; offset += setting.blockSize)
+            {
+                juce::AudioBuffer<float> block (silence.getArrayOfWritePointers(), channels, offset, setting.blockSize);
+                processor.processBlock (block, midi);
+            }
+            benchmark::DoNotOptimize (silence.getReadPointer (0));
+        });
     };
     for (auto& processor : processors)
         run (processor); // long enough for every filter to empty
@@ -263,8 +259,7 @@ void add (const std::string& name, Setting setting)
     benchmark::RegisterBenchmark (name.c_str(), processBlockAgainstFloor, setting);
 }
 
-const bool registered = []
-{
+const bool registered = [] {
     addTableLayout ({ "processBlock", { "quality", "phase", "mode", "block" }, { "ns/frame", "RTF", "floor ns/frame", "JUCE floor ns/frame", "floor/JUCE" } });
     addTableLayout ({ "processBlockEditorOpen", { "quality", "mode", "block" }, { "ns/frame", "RTF" } });
     addTableLayout ({ "silence", { "quality", "phase", "block" }, { "ns/frame", "x1 ns/frame", "ratio to x1" } });

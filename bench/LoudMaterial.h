@@ -39,8 +39,8 @@ inline StereoSignal loudMaterial (double ceilingDb, int frames)
             const double t = i / rate;
             const double offset = static_cast<double> (ch); // the channels differ in phase
             samples[static_cast<size_t> (i)] = lowLevel * std::sin (twoPi * lowHz * t + offset)
-                                             + midLevel * std::sin (twoPi * midHz * t + 2.0 * offset)
-                                             + noiseLevel * uniform (random);
+                                               + midLevel * std::sin (twoPi * midHz * t + 2.0 * offset)
+                                               + noiseLevel * uniform (random);
             largest = std::max (largest, std::abs (samples[static_cast<size_t> (i)]));
         }
     }

@@ -28,7 +28,7 @@ namespace
 constexpr const char* x42Uri = "http://gareus.org/oss/lv2/dpl#stereo";
 constexpr const char* lspLimiterUri = "http://lsp-plug.in/plugins/lv2/limiter_stereo";
 constexpr double rate = 48000.0;
-constexpr float ceilingDb = -1.0f; // our ceiling and x42's threshold
+constexpr float ceilingDb = -1.0f;    // our ceiling and x42's threshold
 constexpr int framesPerPass = 480000; // ten seconds
 constexpr int rounds = 9;
 constexpr int blockSizes[] = { 512, 64 };
@@ -64,7 +64,7 @@ struct Contender
     std::string name;
     std::unique_ptr<LilvHostedPlugin> plugin;
     std::vector<double> nsPerFrame; // one per round
-    double outputPeakDb = 0.0;       // of its last pass
+    double outputPeakDb = 0.0;      // of its last pass
 };
 
 using Planar = std::vector<std::vector<float>>;
@@ -131,7 +131,8 @@ double median (std::vector<double> values)
 
 std::string describe (OurSetting setting, int mode)
 {
-    const auto phase = setting.qualityIndex == 0 ? "" : setting.minimumPhase ? " minimum" : " linear";
+    const auto phase = setting.qualityIndex == 0 ? "" : setting.minimumPhase ? " minimum"
+                                                                             : " linear";
     return "Vorn x" + std::to_string (1 << setting.qualityIndex) + phase + " " + modeNames[mode];
 }
 
@@ -147,7 +148,7 @@ float defaultOf (const LilvHostedPlugin& plugin, const std::string& parameterUri
 bool isDefault (const LilvHostedPlugin& plugin, OurSetting setting)
 {
     return defaultOf (plugin, VORN_LV2_URI ":calidad") == static_cast<float> (setting.qualityIndex)
-        && (defaultOf (plugin, VORN_LV2_URI ":fase") > 0.5f) == setting.minimumPhase;
+           && (defaultOf (plugin, VORN_LV2_URI ":fase") > 0.5f) == setting.minimumPhase;
 }
 
 bool addContenders (std::vector<Contender>& contenders, const std::string& bundle, int blockSize)

@@ -3,9 +3,9 @@
 
 #include "DrainHistory.h"
 #include "JuceInitialiser.h"
+#include "dsp/TruePeakLimiter.h"
 #include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
-#include "dsp/TruePeakLimiter.h"
 
 #include <benchmark/benchmark.h>
 

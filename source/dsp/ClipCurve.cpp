@@ -211,7 +211,7 @@ ClipShape makeClipShape (ClipMode mode, double softness) noexcept
     shape.order2 = shape.order1 + 2;
     shape.blend = pairIndex < orderPairs ? (order - shape.order1) / 2.0 : 0.0;
     shape.classicSlope = (1.0 - shape.blend) * shape.order1 / (shape.order1 - 1.0)
-                       + shape.blend * shape.order2 / (shape.order2 - 1.0);
+                         + shape.blend * shape.order2 / (shape.order2 - 1.0);
     shape.classicPowerWeight1 = (1.0 - shape.blend) / (shape.order1 - 1.0);
     shape.classicPowerWeight2 = shape.blend / (shape.order2 - 1.0);
     shape.kneeWidthDb = maxKneeWidthDb * s;
@@ -385,8 +385,7 @@ void ClipCurve::processSteady (double* samples, int numSamples) const noexcept
     // Locals, so that the stores into the block need no check against the members.
     const double inverseGain = inverseCeilingGain, gain = ceilingGain, untouchedLimit = currentUntouchedLimit;
     const bool deltaOut = delta;
-    const auto apply = [&] (double* x, int length, auto&& shape)
-    {
+    const auto apply = [&] (double* x, int length, auto&& shape) {
         for (int i = 0; i < length; ++i)
         {
             const double in = finiteOrZero (x[i]);
@@ -410,7 +409,7 @@ void ClipCurve::processSteady (double* samples, int numSamples) const noexcept
         if (current.family == CurveFamily::saturator)
         {
             double shaped[shapingChunk];
-            classicChunks[static_cast<size_t> ((current.order1 - lowestClassicOrder) / 2)] (current, x, inverseGain, shaped, length);
+            classicChunks[static_cast<size_t> ((current.order1 - lowestClassicOrder) / 2)](current, x, inverseGain, shaped, length);
             apply (x, length, [&shaped] (double, int i) { return shaped[i]; });
         }
         else

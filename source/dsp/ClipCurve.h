@@ -7,7 +7,6 @@ namespace vorn
 // The clipper's transfer curves and their per-sample application. Plain C++ with no
 // framework dependency, so the audio engine and the curve view share one definition.
 
-
 // What the block loop hands the curve at the start of every block.
 struct CurveSettings
 {
@@ -36,7 +35,7 @@ struct ClipShape
     int order1 = 0; // CLASSIC: two neighbouring polynomial orders, blended so softness acts smoothly
     int order2 = 0;
     double blend = 0.0;
-    double classicSlope = 1.0; // CLASSIC gain on quiet material
+    double classicSlope = 1.0;        // CLASSIC gain on quiet material
     double classicPowerWeight1 = 0.0; // CLASSIC weights of t^order1 and t^order2
     double classicPowerWeight2 = 0.0;
     double kneeWidthDb = 0.0;

@@ -14,11 +14,11 @@ namespace vorn
 // quality or phase never allocates where the audio runs.
 struct ClipEngine
 {
-    int qualityIndex = 0;      // oversampling factor 2^qualityIndex
-    bool minimumPhase = false; // polyphase IIR stages instead of linear-phase FIR stages
-    int latency = 0;           // the oversampler's latency in host samples
-    int curveDelay = 0;        // host samples from the curve to the engine's output: its down-sampling part
-    int generation = 0;        // the processor's prepare generation this engine was built for
+    int qualityIndex = 0;                             // oversampling factor 2^qualityIndex
+    bool minimumPhase = false;                        // polyphase IIR stages instead of linear-phase FIR stages
+    int latency = 0;                                  // the oversampler's latency in host samples
+    int curveDelay = 0;                               // host samples from the curve to the engine's output: its down-sampling part
+    int generation = 0;                               // the processor's prepare generation this engine was built for
     std::unique_ptr<HalfBandOversampler> oversampler; // null at x1
     ClipCurve curve;
 

@@ -18,9 +18,9 @@ enum class ClipMode : int
 // How a mode's static curve is built.
 enum class CurveFamily
 {
-    plainClip,   // straight up to the ceiling, then flat
-    saturator,   // blended polynomials that lift quiet material and round off into the ceiling
-    decibelKnee  // untouched below a knee in decibels that bends into the ceiling
+    plainClip,  // straight up to the ceiling, then flat
+    saturator,  // blended polynomials that lift quiet material and round off into the ceiling
+    decibelKnee // untouched below a knee in decibels that bends into the ceiling
 };
 
 // Everything that differs from one mode to the next, in one row per mode.
@@ -42,7 +42,11 @@ inline constexpr std::array<ClipModeInfo, 4> clipModes { {
     { ClipMode::classic, "CLASSIC", "CLASSIC", "cl\xc3\xa1sico", CurveFamily::saturator, 0.0, 1.0 },
     { ClipMode::pro, "PRO", "PRO", "pro", CurveFamily::decibelKnee, 0.5, 1.0 },
     // HYBRID stops the PRO parabola halfway, where its slope is 1/2, and walls it at the ceiling.
-    { ClipMode::hybrid, "H\xc3\x8d" "BRIDO", "HYBRID", "h\xc3\xad" "brido", CurveFamily::decibelKnee, 0.375, 0.5 },
+    { ClipMode::hybrid, "H\xc3\x8d"
+                        "BRIDO",
+      "HYBRID", "h\xc3\xad"
+                "brido",
+      CurveFamily::decibelKnee, 0.375, 0.5 },
 } };
 
 inline constexpr int clipModeCount = static_cast<int> (clipModes.size());

@@ -1,8 +1,8 @@
 #include "dsp/FoldedSums.h"
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
- #include <immintrin.h>
- #define VORN_WIDE_FOLDED_SUMS 1
+#include <immintrin.h>
+#define VORN_WIDE_FOLDED_SUMS 1
 #endif
 
 namespace vorn

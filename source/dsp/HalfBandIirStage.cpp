@@ -25,8 +25,7 @@ juce::dsp::IIR::Coefficients<double> equivalentFilter (const Design::IIRPolyphas
     using Polynomial = juce::dsp::Polynomial<double>;
     constexpr double one = 1.0;
 
-    const auto product = [] (const auto& path, Polynomial& numerator, Polynomial& denominator)
-    {
+    const auto product = [] (const auto& path, Polynomial& numerator, Polynomial& denominator) {
         for (auto* section : path)
         {
             const double* c = section->getRawCoefficients();

@@ -5,7 +5,7 @@
 // fused multiply-add would round differently, and a render must be the same on every machine.
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
+#include <emmintrin.h>
 
 namespace vorn
 {
@@ -63,5 +63,8 @@ struct StereoLanes
 
 #endif
 
-inline StereoLanes& operator+= (StereoLanes& a, StereoLanes b) noexcept { return a = a + b; }
+inline StereoLanes& operator+= (StereoLanes& a, StereoLanes b) noexcept
+{
+    return a = a + b;
+}
 } // namespace vorn

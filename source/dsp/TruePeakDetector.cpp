@@ -31,7 +31,7 @@ double kaiser (double d, double span)
 {
     const double u = d / span;
     return std::cyl_bessel_i (0.0, halfBandKaiserBeta * std::sqrt (std::max (0.0, 1.0 - u * u)))
-         / std::cyl_bessel_i (0.0, halfBandKaiserBeta);
+           / std::cyl_bessel_i (0.0, halfBandKaiserBeta);
 }
 
 // A raised cosine that falls to zero at distance span.
@@ -86,7 +86,7 @@ Lanes parabolaPeaks (Lanes before, Lanes middle, Lanes after) noexcept
     const Lanes magnitude = magnitudes (middle);
     const Lanes curvature = before - 2.0f * middle + after;
     const LaneMask isPeak = ~(magnitude < magnitudes (before)) & ~(magnitude < magnitudes (after))
-                          & (curvature != 0.0f);
+                            & (curvature != 0.0f);
 
     const Lanes slope = after - before;
     const Lanes vertex = magnitudes (middle - slope * slope / (8.0f * curvature));
@@ -314,8 +314,7 @@ float TruePeakDetector::stagePoint (float point) noexcept
 float TruePeakDetector::halfBandPoint (const float* window) const noexcept
 {
     constexpr int foldedBlocks = halfBandTaps / 2 / lanes;
-    const auto block = [this, window] (int b)
-    {
+    const auto block = [this, window] (int b) {
         const Lanes older = loadLanes (window + lanes * b);
         const Lanes newer = loadLanes (window + halfBandTaps - lanes * (b + 1));
         return halfBand[b] * (older + reversedLanes (newer));
@@ -333,8 +332,7 @@ float TruePeakDetector::halfBandPoint (const float* window) const noexcept
 // the order halfBandPoint() sums its own: the lanes hold samples here, not taps.
 TruePeakDetector::Lanes TruePeakDetector::fourHalfBandPoints (const float* firstWindow) const noexcept
 {
-    const auto term = [this, firstWindow] (int j)
-    { return halfBandEveryLane[j] * (loadLanes (firstWindow + j) + loadLanes (firstWindow + halfBandTaps - 1 - j)); };
+    const auto term = [this, firstWindow] (int j) { return halfBandEveryLane[j] * (loadLanes (firstWindow + j) + loadLanes (firstWindow + halfBandTaps - 1 - j)); };
 
     // halfBandPoint()'s lane l holds the taps l, l + 4, ...; its partial sum q the blocks q, q + 4, ...
     constexpr int foldedTaps = halfBandTaps / 2;

@@ -250,13 +250,11 @@ void TruePeakLimiter::delayAndApply (double* left, double* right, const double* 
         double* samples = channels[ch];
         // All of the block goes in first: when the block is longer than the delay, its own
         // first samples come out at its end.
-        forEachPiece (writePos, numSamples, capacity, [&] (int at, int offset, int length)
-                      { std::copy (samples + offset, samples + offset + length, ring + at); });
-        forEachPiece (readPos, numSamples, capacity, [&] (int at, int offset, int length)
-                      {
-                          for (int i = 0; i < length; ++i)
-                              samples[offset + i] = ring[at + i] * gains[offset + i];
-                      });
+        forEachPiece (writePos, numSamples, capacity, [&] (int at, int offset, int length) { std::copy (samples + offset, samples + offset + length, ring + at); });
+        forEachPiece (readPos, numSamples, capacity, [&] (int at, int offset, int length) {
+            for (int i = 0; i < length; ++i)
+                samples[offset + i] = ring[at + i] * gains[offset + i];
+        });
     }
 
     writePos += numSamples;

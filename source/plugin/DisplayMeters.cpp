@@ -45,8 +45,7 @@ bool DisplayMeters::beginBlock() noexcept
 // standard loudness meters do.
 void DisplayMeters::measure (const BlockChannels& channels, int begin, int end, bool delta) noexcept
 {
-    const auto metered = [&] (int ch, int i)
-    {
+    const auto metered = [&] (int ch, int i) {
         const double processed = channels.processed[ch][i];
         return static_cast<float> (delta ? channels.dry[ch][i] - processed : processed);
     };

@@ -26,7 +26,7 @@ void EngineSwitcher::prepare (EngineChoice wanted, int maximumBlock, double samp
 bool EngineSwitcher::isUsable (const ClipEngine& candidate, EngineChoice wanted) const noexcept
 {
     return candidate.matches (wanted.qualityIndex, wanted.minimumPhase)
-        && candidate.generation == prepareGeneration.load();
+           && candidate.generation == prepareGeneration.load();
 }
 
 bool EngineSwitcher::isSwitchReady (EngineChoice wanted) noexcept

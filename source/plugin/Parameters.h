@@ -39,13 +39,13 @@ struct Parameters
     // The mode the mode parameter stands for.
     ClipMode clipMode() const noexcept { return clipModeAt (mode.getIndex()); }
 
-    juce::AudioParameterFloat& ceiling;      // dB
-    juce::AudioParameterChoice& mode;        // in ClipMode order
-    juce::AudioParameterFloat& softness;     // %
-    juce::AudioParameterFloat& gain;         // dB, after the clipper
-    juce::AudioParameterChoice& quality;     // oversampling 2^index
+    juce::AudioParameterFloat& ceiling;        // dB
+    juce::AudioParameterChoice& mode;          // in ClipMode order
+    juce::AudioParameterFloat& softness;       // %
+    juce::AudioParameterFloat& gain;           // dB, after the clipper
+    juce::AudioParameterChoice& quality;       // oversampling 2^index
     juce::AudioParameterChoice& renderQuality; // 0: same as quality; else quality index + 1
-    juce::AudioParameterChoice& phase;       // 0: linear, 1: minimum
+    juce::AudioParameterChoice& phase;         // 0: linear, 1: minimum
     juce::AudioParameterBool& delta;
     juce::AudioParameterBool& bypass;
 };

@@ -45,7 +45,7 @@ bool VornAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
     const auto outputSet = layouts.getMainOutputChannelSet();
     const auto inputSet = layouts.getMainInputChannelSet();
     return inputSet == outputSet
-        && (outputSet == juce::AudioChannelSet::mono() || outputSet == juce::AudioChannelSet::stereo());
+           && (outputSet == juce::AudioChannelSet::mono() || outputSet == juce::AudioChannelSet::stereo());
 }
 } // namespace vorn
 

@@ -22,10 +22,8 @@ const std::vector<FactoryPreset>& factoryPresets()
 {
     static const std::vector<FactoryPreset> presets {
         { "Pistas", "Tracks", { { ParameterIds::mode, hardMode }, { ParameterIds::quality, qualityX1 } } },
-        { "Antes del limitador", "Before the limiter",
-          { { ParameterIds::mode, hybridMode }, { ParameterIds::softness, 50.0f }, { ParameterIds::quality, qualityX8 } } },
-        { "Despu\xc3\xa9s del limitador", "After the limiter",
-          { { ParameterIds::mode, hardMode }, { ParameterIds::ceiling, -0.1f }, { ParameterIds::quality, qualityX8 } } },
+        { "Antes del limitador", "Before the limiter", { { ParameterIds::mode, hybridMode }, { ParameterIds::softness, 50.0f }, { ParameterIds::quality, qualityX8 } } },
+        { "Despu\xc3\xa9s del limitador", "After the limiter", { { ParameterIds::mode, hardMode }, { ParameterIds::ceiling, -0.1f }, { ParameterIds::quality, qualityX8 } } },
     };
     return presets;
 }

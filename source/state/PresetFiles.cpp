@@ -58,7 +58,7 @@ bool replaceWholeFile (const juce::File& file, const juce::String& text)
             return false;
     }
     return temporary.getFile().getSize() == static_cast<juce::int64> (size)
-        && temporary.overwriteTargetFileWithTemporary();
+           && temporary.overwriteTargetFileWithTemporary();
 }
 } // namespace
 

@@ -38,8 +38,7 @@ Values defaultValues (const juce::Array<juce::AudioProcessorParameter*>& paramet
 void apply (VornAudioProcessor& processor, const Values& values, const juce::String& name)
 {
     processor.settingHistory().applyPreset (
-        [&values]
-        {
+        [&values] {
             for (const auto& [parameter, value] : values)
                 parameter->setValueNotifyingHost (value);
         },

@@ -152,6 +152,6 @@ bool isSafeToParse (const char* text, int numBytes)
 
     const auto content = textUpToNul (text, numBytes);
     return hasFewTags (content) && isWellFormedUtf8 (content) && processingInstructionsOnlyBeforeTheRoot (content)
-        && referencesAreSimple (content);
+           && referencesAreSimple (content);
 }
 } // namespace vorn

@@ -73,7 +73,7 @@ bool tipsEnabled()
 juce::String bilingualTip (const char* spanish, const char* english)
 {
     return juce::String (juce::CharPointer_UTF8 (spanish != nullptr ? spanish : ""))
-         + juce::String::charToString (static_cast<juce::juce_wchar> (0x1f))
-         + juce::String (juce::CharPointer_UTF8 (english != nullptr ? english : ""));
+           + juce::String::charToString (static_cast<juce::juce_wchar> (0x1f))
+           + juce::String (juce::CharPointer_UTF8 (english != nullptr ? english : ""));
 }
 } // namespace vorn

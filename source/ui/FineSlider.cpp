@@ -31,7 +31,7 @@ void FineSlider::mouseWheelMove (const juce::MouseEvent& event, const juce::Mous
     }
 
     const auto amount = (std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY)
-                      * (wheel.isReversed ? -1.0f : 1.0f);
+                        * (wheel.isReversed ? -1.0f : 1.0f);
     if (amount == 0.0f || ! isEnabled() || event.mods.isAnyMouseButtonDown())
         return;
 

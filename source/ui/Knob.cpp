@@ -198,8 +198,7 @@ void Knob::paintDial (juce::Graphics& g)
 void Knob::openValueEntry()
 {
     // The number without its unit, with an ASCII minus that is easy to edit.
-    const auto number = format (slider.getValue()).upToFirstOccurrenceOf (" ", false, false)
-                                                  .replaceCharacter (minusSign, '-');
+    const auto number = format (slider.getValue()).upToFirstOccurrenceOf (" ", false, false).replaceCharacter (minusSign, '-');
     editor.setText (number, false);
     editor.setVisible (true);
     editor.grabKeyboardFocus();

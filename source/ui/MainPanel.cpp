@@ -75,7 +75,7 @@ MainPanel::MainPanel (VornAudioProcessor& p)
     if (tipsEnabled())
         tooltipWindow = std::make_unique<LangTooltipWindow> (*this);
 
-    setWantsKeyboardFocus (true); // for the undo and redo keys
+    setWantsKeyboardFocus (true);  // for the undo and redo keys
     addMouseListener (this, true); // every press anywhere starts a new undo step (mouseDown)
     applyLanguage();
     startTimer (refreshIntervalMs);
@@ -147,8 +147,7 @@ void MainPanel::showQualityMenu()
     menu.setLookAndFeel (&lookAndFeel); // a menu is a window of its own: it does not inherit the panel's
     menu.showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&qualityButton),
-        [safeThis = juce::Component::SafePointer<MainPanel> (this)] (int itemId)
-        {
+        [safeThis = juce::Component::SafePointer<MainPanel> (this)] (int itemId) {
             // The host may have closed the editor while the menu was open.
             if (safeThis != nullptr)
                 safeThis->handleQualityChoice (itemId);
@@ -208,8 +207,7 @@ void MainPanel::openAboutBox()
     aboutWindow = AboutBox::create (*this, lookAndFeel);
     aboutWindow->enterModalState (true,
                                   juce::ModalCallbackFunction::create (
-                                      [safeThis = juce::Component::SafePointer<MainPanel> (this)] (int)
-                                      {
+                                      [safeThis = juce::Component::SafePointer<MainPanel> (this)] (int) {
                                           // A panel destroyed meanwhile took the box with it.
                                           if (safeThis != nullptr)
                                               safeThis->aboutWindow.reset();

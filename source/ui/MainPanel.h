@@ -28,9 +28,9 @@ class MainPanel : public juce::Component,
 {
 public:
     static constexpr int refreshIntervalMs = 33;
-    static constexpr int maxHistoryRead = 256;   // entries taken from the queue per read
-    static constexpr int curveDotEntries = 40;   // the last tenth of a second places the curve's dot
-    static constexpr int overCeilingTicks = 60;  // about two seconds
+    static constexpr int maxHistoryRead = 256;  // entries taken from the queue per read
+    static constexpr int curveDotEntries = 40;  // the last tenth of a second places the curve's dot
+    static constexpr int overCeilingTicks = 60; // about two seconds
 
     explicit MainPanel (VornAudioProcessor&);
     ~MainPanel() override;
@@ -80,7 +80,7 @@ public:
     std::unique_ptr<juce::FileChooser> presetChooser;
     std::unique_ptr<juce::ButtonParameterAttachment> deltaAttachment;
     std::unique_ptr<juce::AlertWindow> aboutWindow; // only while the about box is open
-    int overHoldTicks = 0;                           // ticks left to show the warning
+    int overHoldTicks = 0;                          // ticks left to show the warning
 
 private:
     void buildButtons();

@@ -18,8 +18,7 @@ void MainPanel::showPresetMenu()
     menu.setLookAndFeel (&lookAndFeel); // a menu is a window of its own: it does not inherit the panel's
     menu.showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&presetButton),
-        [safeThis = juce::Component::SafePointer<MainPanel> (this), userPresets] (int itemId)
-        {
+        [safeThis = juce::Component::SafePointer<MainPanel> (this), userPresets] (int itemId) {
             // The host may have closed the editor while the menu was open.
             if (safeThis != nullptr)
                 safeThis->handlePresetChoice (itemId, userPresets);
@@ -56,8 +55,7 @@ void MainPanel::beginPresetSave()
                                                          PresetFiles::wildcard, true);
     presetChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                     | juce::FileBrowserComponent::warnAboutOverwriting,
-                                [safeThis = juce::Component::SafePointer<MainPanel> (this)] (const juce::FileChooser& chooser)
-                                {
+                                [safeThis = juce::Component::SafePointer<MainPanel> (this)] (const juce::FileChooser& chooser) {
                                     if (safeThis == nullptr)
                                         return;
                                     saveUserPreset (safeThis->processor, chooser.getResult());

@@ -32,7 +32,7 @@ private:
 
     VornAudioProcessor& processor;
     std::optional<juce::String> knownName;
-    juce::String spanishName, englishName;              // of the factory preset stored under that name
+    juce::String spanishName, englishName; // of the factory preset stored under that name
     std::optional<PresetScope::Values> factoryValues;
     std::optional<PresetScope::Values> fileValues;
 };

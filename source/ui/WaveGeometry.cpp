@@ -31,8 +31,8 @@ float WaveGeometry::dbForY (float y) const noexcept
 bool WaveGeometry::hitsCeilingLine (juce::Point<float> position, float ceilingDb) const noexcept
 {
     return position.x >= plotLeft && position.x < plotRight()
-        && position.y >= plotTop && position.y < plotBottom()
-        && std::abs (position.y - yForDb (ceilingDb)) <= ceilingGrabDistance;
+           && position.y >= plotTop && position.y < plotBottom()
+           && std::abs (position.y - yForDb (ceilingDb)) <= ceilingGrabDistance;
 }
 
 ColumnPeaks peaksOf (const WaveHistory& history, int newestOffset, int length) noexcept

@@ -267,8 +267,12 @@ struct CurveCase
 TEST (ClipCurve, BlockShortcutMatchesThePerSamplePathBitForBit)
 {
     const CurveCase cases[] = {
-        { ClipMode::hard, 0.5, false, false }, { ClipMode::hard, 0.5, true, false }, { ClipMode::hard, 0.5, true, true },
-        { ClipMode::pro, 1.0, false, true },   { ClipMode::hybrid, 1.0, false, false }, { ClipMode::hybrid, 0.4, false, true },
+        { ClipMode::hard, 0.5, false, false },
+        { ClipMode::hard, 0.5, true, false },
+        { ClipMode::hard, 0.5, true, true },
+        { ClipMode::pro, 1.0, false, true },
+        { ClipMode::hybrid, 1.0, false, false },
+        { ClipMode::hybrid, 0.4, false, true },
     };
     // Loud, ending on a clipped sample, then well below every knee (a shortcut block), then
     // loud again from the first sample, so what each block leaves behind is carried over.
@@ -297,9 +301,15 @@ TEST (ClipCurve, BlockShortcutMatchesThePerSamplePathBitForBit)
 TEST (ClipCurve, SamplesShapedOneByOneMatchSteadyBlocksBitForBit)
 {
     const CurveCase cases[] = {
-        { ClipMode::hard, 0.5, true, false },     { ClipMode::hard, 0.5, false, true },     { ClipMode::classic, 0.0, false, false },
-        { ClipMode::classic, 0.37, false, true }, { ClipMode::classic, 1.0, false, false }, { ClipMode::pro, 0.5, false, false },
-        { ClipMode::pro, 1.0, false, true },      { ClipMode::hybrid, 0.77, false, false }, { ClipMode::hybrid, 0.02, false, false },
+        { ClipMode::hard, 0.5, true, false },
+        { ClipMode::hard, 0.5, false, true },
+        { ClipMode::classic, 0.0, false, false },
+        { ClipMode::classic, 0.37, false, true },
+        { ClipMode::classic, 1.0, false, false },
+        { ClipMode::pro, 0.5, false, false },
+        { ClipMode::pro, 1.0, false, true },
+        { ClipMode::hybrid, 0.77, false, false },
+        { ClipMode::hybrid, 0.02, false, false },
     };
     // A sine rising from 40 dB under the ceiling to 12 dB over it, over a length that leaves the
     // vector loops a remainder.
@@ -429,7 +439,7 @@ TEST (ClipCurve, ResetDropsRampAndMemory)
     curve.reset();
 
     const auto out = run (curve, settingsFor (ClipMode::hard, 0.5, -6.0, true), { 0.25, 2.0 });
-    EXPECT_EQ (out[0], 0.25); // no residue carried over from before the reset
+    EXPECT_EQ (out[0], 0.25);                 // no residue carried over from before the reset
     EXPECT_DOUBLE_EQ (out[1], gainOf (-6.0)); // new ceiling at once, without a ramp
 }
 

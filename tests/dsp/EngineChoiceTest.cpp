@@ -33,11 +33,11 @@ TEST (EngineChoice, OfflineRendersUseTheRenderQualityUnlessItIsSame)
         bool offline;
         int expected;
     };
-    for (const auto c : { Case { 8, 1, true, 0 },   // render x1 under live x256
-                          Case { 8, 1, false, 8 },  // playing: the render quality does nothing
-                          Case { 3, 0, true, 3 },   // "same as live"
-                          Case { 2, 9, true, 8 },   // render x256
-                          Case { 2, 40, true, 8 },  // out of range values are held in range
+    for (const auto c : { Case { 8, 1, true, 0 },  // render x1 under live x256
+                          Case { 8, 1, false, 8 }, // playing: the render quality does nothing
+                          Case { 3, 0, true, 3 },  // "same as live"
+                          Case { 2, 9, true, 8 },  // render x256
+                          Case { 2, 40, true, 8 }, // out of range values are held in range
                           Case { 20, 0, false, 8 },
                           Case { -3, 0, true, 0 } })
         EXPECT_EQ (chooseEngine (c.quality, c.renderQuality, false, c.offline).qualityIndex, c.expected)

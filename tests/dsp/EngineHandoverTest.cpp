@@ -308,7 +308,7 @@ TEST (EngineHandover, RenderQualityCountsOnlyWhileRenderingOffline)
         int oversamplerLatency;
     };
     const Case cases[] = {
-        { true, 1.0f, 8, 0 },  // x1 for rendering, x256 live
+        { true, 1.0f, 8, 0 }, // x1 for rendering, x256 live
         { false, 1.0f, 8, 100 },
         { true, 0.0f, 8, 100 }, // IGUAL
         { true, 4.0f, 0, 92 },  // x8 for rendering, x1 live

@@ -17,7 +17,7 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int largestBlock = 4096;
 constexpr int blockSizes[] = { 1, 64, 512, largestBlock, 0 }; // 0: random sizes
-constexpr int largestBlockSureToSkip = 64; // the gap is too short to hold enough larger ones
+constexpr int largestBlockSureToSkip = 64;                    // the gap is too short to hold enough larger ones
 
 // Signal layout in host samples; silence runs from the sweep's end to the gap's, but for the impulse.
 constexpr int noiseEnd = 400;

@@ -59,7 +59,8 @@ static_assert (std::size (fullBandBounds) == std::size (brightmaterial::brightMa
 // so the material shortens as the quality rises.
 double secondsPerMaterial (int qualityIndex)
 {
-    return qualityIndex <= 3 ? 1.0 : qualityIndex <= 5 ? 0.5 : 0.25;
+    return qualityIndex <= 3 ? 1.0 : qualityIndex <= 5 ? 0.5
+                                                       : 0.25;
 }
 
 struct Setup

@@ -133,7 +133,7 @@ constexpr int longWindow = 240;  // 5 ms
 struct GlideRun
 {
     std::vector<std::vector<double>> output;
-    std::vector<double> curveAlone; // left, delayed by the limiter's delay: lined up with output
+    std::vector<double> curveAlone;             // left, delayed by the limiter's delay: lined up with output
     int change = settleBlocks * glideBlockSize; // the first sample read with the new ceiling
     int latency = 0;
     int limiterDelay = 0;
@@ -151,8 +151,7 @@ GlideRun runGlide (const Engine& engine, double startDb, double endDb, const Ste
 
     GlideRun run;
     run.latency = processor.getLatencySamples();
-    const auto part = [&run] (const Signal& x, bool before)
-    {
+    const auto part = [&run] (const Signal& x, bool before) {
         return before ? Signal (x.begin(), x.begin() + run.change) : Signal (x.begin() + run.change, x.end());
     };
     run.output = ProcessorFixture::run (processor, { part (input.left, true), part (input.right, true) }, glideBlockSize);
@@ -254,8 +253,7 @@ TEST_P (ProcessorCeilingGlide, TruePeakStaysUnderTheGlidingCeiling)
         const auto run = runGlide (engine, startDb, endDb,
                                    stereoMaterial (loudMaterials[0], rate, length, fromDb (std::max (startDb, endDb) + driveDb)));
 
-        const auto glideDb = [&] (int samplesIn)
-        { return startDb + stepDb * std::clamp (static_cast<double> (samplesIn) / glideLength, 0.0, 1.0); };
+        const auto glideDb = [&] (int samplesIn) { return startDb + stepDb * std::clamp (static_cast<double> (samplesIn) / glideLength, 0.0, 1.0); };
         const int earliest = run.change + run.limiterDelay, latest = run.change + run.latency;
         double worstDb = -100.0;
         for (int w = run.change; w < latest + glideLength + 2 * longWindow; w += longWindow)
@@ -266,7 +264,7 @@ TEST_P (ProcessorCeilingGlide, TruePeakStaysUnderTheGlidingCeiling)
             for (const auto& channel : run.output)
             {
                 const double peakDb = truepeakreference::toDb (truepeakreference::truePeak (channel, static_cast<size_t> (w),
-                                                                                             static_cast<size_t> (last)));
+                                                                                            static_cast<size_t> (last)));
                 worstDb = std::max (worstDb, peakDb - highestDb);
                 EXPECT_LT (peakDb, highestDb + toleranceDb) << describeGlide (engine, startDb, endDb, run, w);
             }
@@ -282,8 +280,7 @@ TEST (ProcessorCeilingGlide, ComesOutTheSameWhateverTheBlockSize)
     const double steps[][2] = { { 3840, -12.0 }, { 4608, -3.0 }, { 5376, -20.0 }, { 7680, 0.0 } };
     const int length = 10752;
     const auto tone = ProcessorFixture::sine (length, 100.0, rate, 2.0);
-    const auto play = [&] (int blockSize)
-    {
+    const auto play = [&] (int blockSize) {
         VornAudioProcessor processor;
         processor.prepareToPlay (rate, blockSize);
         std::vector<double> output;

@@ -35,9 +35,15 @@ TEST (Processor, FreshInstanceHasTheDefaultsOfTheParameterTable)
 {
     VornAudioProcessor processor;
     const std::pair<const char*, float> defaults[] = {
-        { ParameterIds::ceiling, 0.0f }, { ParameterIds::mode, 0.0f },    { ParameterIds::softness, 50.0f },
-        { ParameterIds::gain, 0.0f },    { ParameterIds::quality, 2.0f }, { ParameterIds::renderQuality, 0.0f },
-        { ParameterIds::phase, 0.0f },   { ParameterIds::delta, 0.0f },   { ParameterIds::bypass, 0.0f },
+        { ParameterIds::ceiling, 0.0f },
+        { ParameterIds::mode, 0.0f },
+        { ParameterIds::softness, 50.0f },
+        { ParameterIds::gain, 0.0f },
+        { ParameterIds::quality, 2.0f },
+        { ParameterIds::renderQuality, 0.0f },
+        { ParameterIds::phase, 0.0f },
+        { ParameterIds::delta, 0.0f },
+        { ParameterIds::bypass, 0.0f },
     };
     for (const auto& [id, value] : defaults)
         EXPECT_EQ (parameterValue (processor, id), value) << id;
@@ -50,7 +56,8 @@ TEST (Processor, FreshInstanceHasTheDefaultsOfTheParameterTable)
 
     auto* mode = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (ParameterIds::mode));
     ASSERT_NE (mode, nullptr);
-    EXPECT_EQ (mode->choices[3].toStdString(), "H\xc3\x8d" "BRIDO");
+    EXPECT_EQ (mode->choices[3].toStdString(), "H\xc3\x8d"
+                                               "BRIDO");
     auto* phase = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (ParameterIds::phase));
     EXPECT_EQ (phase->choices.joinIntoString (",").toStdString(), "LINEAL,M\xc3\x8dNIMA");
     auto* render = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (ParameterIds::renderQuality));
@@ -66,9 +73,12 @@ TEST (Processor, AcceptsOnlyEqualMonoOrStereoLayouts)
         bool accepted;
     };
     const Case cases[] = {
-        { Set::mono(), Set::mono(), true },           { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), false },        { Set::stereo(), Set::mono(), false },
-        { Set::create5point1(), Set::create5point1(), false }, { Set::disabled(), Set::stereo(), false },
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+        { Set::disabled(), Set::stereo(), false },
     };
     VornAudioProcessor processor;
     for (const auto& c : cases)
@@ -132,8 +142,7 @@ TEST (Processor, HugeFiniteSamplesLeaveTheOutputFiniteAndTheEngineRecoversAtEver
         loud[0][static_cast<size_t> (burstStart + i)] = burst[static_cast<size_t> (i) % std::size (burst)];
         loud[1][static_cast<size_t> (burstStart + i)] = -burst[static_cast<size_t> (i + 3) % std::size (burst)];
     }
-    const auto expectFinite = [] (const std::vector<std::vector<double>>& output, const char* what)
-    {
+    const auto expectFinite = [] (const std::vector<std::vector<double>>& output, const char* what) {
         for (const auto& channel : output)
             EXPECT_EQ (std::count_if (channel.begin(), channel.end(), [] (double s) { return ! std::isfinite (s); }), 0) << what;
     };
@@ -148,8 +157,7 @@ TEST (Processor, HugeFiniteSamplesLeaveTheOutputFiniteAndTheEngineRecoversAtEver
             for (int mode = firstMode; mode <= lastMode; ++mode)
             {
                 SCOPED_TRACE (::testing::Message() << "x" << (1 << quality) << (minimumPhase ? " minimum" : " linear") << ", mode " << mode);
-                const auto play = [&] (const std::vector<std::vector<double>>& input, bool delta)
-                {
+                const auto play = [&] (const std::vector<std::vector<double>>& input, bool delta) {
                     VornAudioProcessor processor;
                     setParameter (processor, ParameterIds::quality, static_cast<float> (quality));
                     setParameter (processor, ParameterIds::phase, minimumPhase ? 1.0f : 0.0f);
@@ -281,8 +289,7 @@ TEST (Processor, ProcessBlockDoesNotAllocateAtAnyQualityOrAcrossSwitches)
     juce::Random random (8);
 
     int allocations = 0, frees = 0;
-    const auto play = [&] (bool sound)
-    {
+    const auto play = [&] (bool sound) {
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < blockSize; ++i)
                 block.setSample (ch, i, sound ? 2.0 * random.nextDouble() - 1.0 : 0.0);
@@ -298,9 +305,9 @@ TEST (Processor, ProcessBlockDoesNotAllocateAtAnyQualityOrAcrossSwitches)
         {
             setParameter (*processor, ParameterIds::quality, static_cast<float> (q));
             setParameter (*processor, ParameterIds::phase, minimumPhase ? 1.0f : 0.0f);
-            play (sound);                                            // asks for the engine
+            play (sound);                                           // asks for the engine
             EngineHandoverProbe::runMessageThreadWork (*processor); // builds it
-            play (sound);                                            // fades out and switches
+            play (sound);                                           // fades out and switches
             EXPECT_TRUE (EngineHandoverProbe::activeEngine (*processor).matches (q, minimumPhase));
             for (bool kind : { sound, silence, silence, silence, silence })
                 play (kind);

@@ -1,5 +1,5 @@
-#include "dsp/TruePeakLimiter.h"
 #include "dsp/LoudMaterial.h"
+#include "dsp/TruePeakLimiter.h"
 #include "dsp/TruePeakReference.h"
 #include "support/LimiterLatency.h"
 

@@ -31,8 +31,7 @@ inline double besselI0 (double x)
 // kernel[phase][tap]: the weight of sample n - halfWidth + 1 + tap for the point n + phase / 64.
 inline const std::vector<std::vector<double>>& kernel()
 {
-    static const std::vector<std::vector<double>> table = []
-    {
+    static const std::vector<std::vector<double>> table = [] {
         std::vector<std::vector<double>> result (pointsPerSample, std::vector<double> (2 * halfWidth));
         for (int phase = 0; phase < pointsPerSample; ++phase)
         {

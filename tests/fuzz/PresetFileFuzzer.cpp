@@ -20,7 +20,9 @@ juce::File workFolder;
 juce::File createWorkFolder()
 {
     auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getChildFile ("vorn-fuzz-XXXXXX").getFullPathName().toStdString();
+                       .getChildFile ("vorn-fuzz-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
     FuzzSupport::require (::mkdtemp (pattern.data()) != nullptr);
     return juce::File (pattern);
 }

@@ -17,9 +17,7 @@ juce::AudioBuffer<float> loudSignal (int numSamples, double sampleRate, int seed
         {
             const double t = i / sampleRate;
             const double phase = juce::MathConstants<double>::twoPi * t;
-            audio.setSample (ch, i, lowAmplitude * static_cast<float> (std::sin (phase * lowHz + ch))
-                                        + highAmplitude * static_cast<float> (std::sin (phase * highHz))
-                                        + noiseAmplitude * (2.0f * random.nextFloat() - 1.0f));
+            audio.setSample (ch, i, lowAmplitude * static_cast<float> (std::sin (phase * lowHz + ch)) + highAmplitude * static_cast<float> (std::sin (phase * highHz)) + noiseAmplitude * (2.0f * random.nextFloat() - 1.0f));
         }
     return audio;
 }

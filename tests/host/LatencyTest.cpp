@@ -132,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P (Switches, HostedBypass,
                                              BypassSetting { Format::lv2, BypassSwitch::plugin }),
                           [] (const auto& instance) {
                               return (HostedPlugin::formatName (instance.param.format)
-                                      + (instance.param.bypass == BypassSwitch::host ? "_host" : "_parameter")).toStdString();
+                                      + (instance.param.bypass == BypassSwitch::host ? "_host" : "_parameter"))
+                                  .toStdString();
                           });
 } // namespace vorn

@@ -30,7 +30,8 @@ const std::vector<ExpectedParameter>& expectedParameters()
 {
     static const std::vector<ExpectedParameter> parameters {
         { "techo", "Techo", -24.0f, 0.0f, 0.0f, {} },
-        { "modo", "Modo", 0, 0, 0, { "HARD", "CLASSIC", "PRO", utf8 ("H\xc3\x8d" "BRIDO") } },
+        { "modo", "Modo", 0, 0, 0, { "HARD", "CLASSIC", "PRO", utf8 ("H\xc3\x8d"
+                                                                     "BRIDO") } },
         { "suavidad", "Suavidad", 0.0f, 100.0f, 50.0f, {} },
         { "ganancia", "Ganancia", -12.0f, 24.0f, 0.0f, {} },
         { "calidad", "Calidad", 0, 0, 2, { "x1", "x2", "x4", "x8", "x16", "x32", "x64", "x128", "x256" } },
@@ -119,7 +120,8 @@ TEST_P (ParameterList, ChoiceParametersShowEveryChoiceAndTheirDefault)
 
         for (int index = 0; index < count; ++index)
             EXPECT_EQ (HostedPlugin::valueText (GetParam(), *parameter, HostedPlugin::choiceValue (index, count)),
-                       expected.choices[index]) << "choice " << index;
+                       expected.choices[index])
+                << "choice " << index;
 
         const auto defaultIndex = static_cast<int> (expected.defaultValue);
         EXPECT_NEAR (parameter->getDefaultValue(), HostedPlugin::choiceValue (defaultIndex, count), 1e-6);

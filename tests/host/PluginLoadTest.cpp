@@ -1,5 +1,5 @@
-#include "HostedPlugin.h"
 #include "../support/LimiterLatency.h"
+#include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
 

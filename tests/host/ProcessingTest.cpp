@@ -2,10 +2,10 @@
 // automation and with the host preparing and releasing the plug-in. Whatever happens, the output
 // stays finite and free of denormals.
 
+#include "../support/LimiterLatency.h"
 #include "HostAudio.h"
 #include "HostedPlugin.h"
 #include "LoadedPluginTest.h"
-#include "../support/LimiterLatency.h"
 
 #include <gtest/gtest.h>
 
@@ -145,9 +145,7 @@ TEST_P (HostedLifecycle, SurvivesReleasePrepareCyclesAndRateChanges)
         int blockSize;
         bool releaseFirst;
     };
-    const Step steps[] = { { 48000.0, 512, false }, { 48000.0, 512, true },  { 96000.0, 128, false },
-                           { 44100.0, 2048, false }, { 192000.0, 64, true }, { 48000.0, 1, true },
-                           { 44100.0, 333, false } };
+    const Step steps[] = { { 48000.0, 512, false }, { 48000.0, 512, true }, { 96000.0, 128, false }, { 44100.0, 2048, false }, { 192000.0, 64, true }, { 48000.0, 1, true }, { 44100.0, 333, false } };
     for (const auto& step : steps)
     {
         SCOPED_TRACE (juce::String (step.rate) + " Hz, block " + juce::String (step.blockSize)

@@ -74,7 +74,7 @@ private:
     std::vector<uint32_t> audioInputs, audioOutputs;
     uint32_t controlInput = 0, notifyOutput = 0;
     float latencyValue = 0.0f, enabledValue = 1.0f, freeWheelingValue = 1.0f;
-    std::vector<float> controlValues; // one per port; only control ports use theirs
+    std::vector<float> controlValues;                  // one per port; only control ports use theirs
     std::vector<uint64_t> controlBuffer, notifyBuffer; // 64-bit words keep atoms aligned
     std::vector<std::pair<LV2_URID, float>> pendingChanges;
     LV2_Atom_Forge forge {};

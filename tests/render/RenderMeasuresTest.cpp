@@ -50,8 +50,7 @@ juce::AudioBuffer<float> loudMaterial (int length)
         for (int i = 0; i < length; ++i)
         {
             const double t = i / rate;
-            audio.setSample (ch, i, static_cast<float> (0.7 * std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * t)
-                                                        + 0.45 * std::sin (2.0 * juce::MathConstants<double>::pi * (17000.0 + 300.0 * ch) * t + 0.3)));
+            audio.setSample (ch, i, static_cast<float> (0.7 * std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * t) + 0.45 * std::sin (2.0 * juce::MathConstants<double>::pi * (17000.0 + 300.0 * ch) * t + 0.3)));
         }
     return audio;
 }

@@ -68,7 +68,11 @@ TEST_F (Options, ModesAndPhasesByTheirSpanishNames)
         const char* settings;
         const char* quality;
     } cases[] = {
-        { "h\xc3\xad" "brido", "m\xc3\xad" "nima", "HYBRID, ", "x2 minimum" },
+        { "h\xc3\xad"
+          "brido",
+          "m\xc3\xad"
+          "nima",
+          "HYBRID, ", "x2 minimum" },
         { "Hibrido", "minima", "HYBRID, ", "x2 minimum" },
         { "cl\xc3\xa1sico", "lineal", "CLASSIC, ", "x2 linear" },
         { "duro", "lineal", "HARD, ", "x2 linear" },
@@ -163,8 +167,7 @@ TEST_F (Options, FactoryPresetsByTheirEnglishOrSpanishName)
 
 TEST_F (Options, PresetFileSetsEveryParameterItHolds)
 {
-    const auto preset = presetFile ("mine", { { "techo", -4.5f }, { "modo", 2.0f }, { "suavidad", 80.0f }, { "ganancia", 1.5f },
-                                              { "calidad", 1.0f }, { "fase", 1.0f } });
+    const auto preset = presetFile ("mine", { { "techo", -4.5f }, { "modo", 2.0f }, { "suavidad", 80.0f }, { "ganancia", 1.5f }, { "calidad", 1.0f }, { "fase", 1.0f } });
     const auto run = renderWith ("quiet.wav", { "--preset-file", preset.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_EQ (run.settings(), "PRO, ceiling -4.50 dB, softness 80.0 %, gain +1.50 dB, x2 minimum, delta off, bypass off");
@@ -182,7 +185,8 @@ TEST_F (Options, RepairedPresetValuesAreNamed)
     for (const auto* repair : { "quality (calidad) 99 is outside x1 to x256; x256 is used",
                                 "softness (suavidad) \"abc\" is not a number; ",
                                 "ceiling (techo) \"-1e999\" is not a number; " })
-        EXPECT_TRUE (run.output.contains (repair)) << repair << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains (repair)) << repair << "\n"
+                                                   << run.output;
     EXPECT_FALSE (run.output.contains ("ganancia")) << run.output;
 }
 } // namespace vorn

@@ -24,7 +24,7 @@ const juce::Colour emblemGold { 0xffd7b579 };
 bool near (juce::Colour a, juce::Colour b)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 // The panel is the only thing in the window painted in the background colour, which fills its margins

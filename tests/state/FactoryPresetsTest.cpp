@@ -17,9 +17,15 @@ namespace
 using Values = std::map<std::string, float>;
 
 const Values defaults = {
-    { ParameterIds::ceiling, 0.0f }, { ParameterIds::mode, 0.0f },    { ParameterIds::softness, 50.0f },
-    { ParameterIds::gain, 0.0f },    { ParameterIds::quality, 2.0f }, { ParameterIds::renderQuality, 0.0f },
-    { ParameterIds::phase, 0.0f },   { ParameterIds::delta, 0.0f },   { ParameterIds::bypass, 0.0f },
+    { ParameterIds::ceiling, 0.0f },
+    { ParameterIds::mode, 0.0f },
+    { ParameterIds::softness, 50.0f },
+    { ParameterIds::gain, 0.0f },
+    { ParameterIds::quality, 2.0f },
+    { ParameterIds::renderQuality, 0.0f },
+    { ParameterIds::phase, 0.0f },
+    { ParameterIds::delta, 0.0f },
+    { ParameterIds::bypass, 0.0f },
 };
 
 Values with (Values values, const Values& changes)
@@ -39,9 +45,15 @@ Values valuesOf (VornAudioProcessor& processor)
 
 // Every parameter away from its default, bypass and DELTA on; flushed as one undo step.
 const Values manual = {
-    { ParameterIds::ceiling, -7.0f }, { ParameterIds::mode, 1.0f },    { ParameterIds::softness, 10.0f },
-    { ParameterIds::gain, 2.0f },     { ParameterIds::quality, 6.0f }, { ParameterIds::renderQuality, 4.0f },
-    { ParameterIds::phase, 1.0f },    { ParameterIds::delta, 1.0f },   { ParameterIds::bypass, 1.0f },
+    { ParameterIds::ceiling, -7.0f },
+    { ParameterIds::mode, 1.0f },
+    { ParameterIds::softness, 10.0f },
+    { ParameterIds::gain, 2.0f },
+    { ParameterIds::quality, 6.0f },
+    { ParameterIds::renderQuality, 4.0f },
+    { ParameterIds::phase, 1.0f },
+    { ParameterIds::delta, 1.0f },
+    { ParameterIds::bypass, 1.0f },
 };
 
 void setManually (VornAudioProcessor& processor)

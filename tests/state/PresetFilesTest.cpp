@@ -213,7 +213,8 @@ TEST (PresetFiles, UnusableFilesChangeNothing)
         { "Empty.vnpreset", "" },
         { "Text.vnpreset", "techo = -1" },
         { "Foreign.vnpreset", "<OTHER><PARAM id=\"techo\" value=\"-1\"/></OTHER>" },
-        { "Latin1.vnpreset", "<VORN presetName=\"Se\xf1" "al\"><PARAM id=\"techo\" value=\"-1\"/></VORN>" },
+        { "Latin1.vnpreset", "<VORN presetName=\"Se\xf1"
+                             "al\"><PARAM id=\"techo\" value=\"-1\"/></VORN>" },
         { "Instruction.vnpreset", "<?xml version=\"1.0\"?><VORN><?x?>text<PARAM id=\"techo\" value=\"-1\"/></VORN>" },
         { "Gone.vnpreset", nullptr },
         { "Folder.vnpreset", nullptr },

@@ -55,8 +55,16 @@ TEST (Settings, LanguageCodeComesFromTheLocaleVariablesInPosixOrder)
 TEST (Settings, DefaultLanguageIsSpanishOnlyForCodesStartingWithEs)
 {
     const std::pair<const char*, int> cases[] = {
-        { "es", 0 }, { "ES-mx", 0 }, { "es_AR", 0 }, { "eS", 0 },
-        { "en", 1 }, { "ca", 1 },    { "fr", 1 },    { "e", 1 },   { "", 1 }, { "C", 1 },
+        { "es", 0 },
+        { "ES-mx", 0 },
+        { "es_AR", 0 },
+        { "eS", 0 },
+        { "en", 1 },
+        { "ca", 1 },
+        { "fr", 1 },
+        { "e", 1 },
+        { "", 1 },
+        { "C", 1 },
     };
     for (const auto& [code, language] : cases)
         EXPECT_EQ (Settings::defaultLanguageFor (code), language) << code;
@@ -84,7 +92,10 @@ TEST (Settings, StoredValuesOverrideTheLocaleAndAnyNonZeroMeansOn)
         bool english;
     };
     const Case cases[] = {
-        { "es_ES", "1", true }, { "es_ES", "2", true }, { "en_US", "0", false }, { "en_US", "x", false },
+        { "es_ES", "1", true },
+        { "es_ES", "2", true },
+        { "en_US", "0", false },
+        { "en_US", "x", false },
     };
     for (const auto& c : cases)
     {

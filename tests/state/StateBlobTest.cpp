@@ -14,9 +14,15 @@ namespace
 {
 // A value away from the default for every parameter, in the parameter's own units.
 const std::pair<const char*, float> changedValues[] = {
-    { ParameterIds::ceiling, -6.5f }, { ParameterIds::mode, 2.0f },          { ParameterIds::softness, 20.0f },
-    { ParameterIds::gain, 3.25f },    { ParameterIds::quality, 5.0f },       { ParameterIds::renderQuality, 3.0f },
-    { ParameterIds::phase, 1.0f },    { ParameterIds::delta, 1.0f },         { ParameterIds::bypass, 1.0f },
+    { ParameterIds::ceiling, -6.5f },
+    { ParameterIds::mode, 2.0f },
+    { ParameterIds::softness, 20.0f },
+    { ParameterIds::gain, 3.25f },
+    { ParameterIds::quality, 5.0f },
+    { ParameterIds::renderQuality, 3.0f },
+    { ParameterIds::phase, 1.0f },
+    { ParameterIds::delta, 1.0f },
+    { ParameterIds::bypass, 1.0f },
 };
 
 // A/B and undo in use: B active with A stored, the ceiling at -3 dB on A and -9 dB on B, and one
@@ -78,7 +84,8 @@ TEST (StateBlob, UnreadableOrForeignBlobsChangeNothing)
         { "foreign magic number", foreignMagic },
         { "text that is not XML", containerAround ("techo = -1") },
         { "empty text", containerAround ("") },
-        { "text that is not UTF-8", containerAroundBytes ("<VORN presetName=\"Se\xf1" "al\"><PARAM id=\"techo\" value=\"-1\"/></VORN>") },
+        { "text that is not UTF-8", containerAroundBytes ("<VORN presetName=\"Se\xf1"
+                                                          "al\"><PARAM id=\"techo\" value=\"-1\"/></VORN>") },
         { "processing instruction inside the root (JUCE's parser would never return)",
           containerAround ("<VORN><?x?>text" + paramXml (ParameterIds::ceiling, "-1") + "</VORN>") },
         { "overlong UTF-8", containerAroundBytes ("<VORN><PAR\xc0\xb2/><PARAM id=\"techo\" value=\"-1\"/></VORN>") },

@@ -57,7 +57,11 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
 void operator delete (void* p, const std::nothrow_t&) noexcept { operator delete (p); }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept { operator delete (p); }
-void operator delete (void* p) noexcept { noteFree (p); std::free (p); }
+void operator delete (void* p) noexcept
+{
+    noteFree (p);
+    std::free (p);
+}
 void operator delete[] (void* p) noexcept { operator delete (p); }
 void operator delete (void* p, std::size_t) noexcept { operator delete (p); }
 void operator delete[] (void* p, std::size_t) noexcept { operator delete (p); }

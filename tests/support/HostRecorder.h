@@ -11,7 +11,12 @@ namespace vorn
 class HostRecorder : private juce::AudioProcessorListener
 {
 public:
-    enum class Event { begin, change, end };
+    enum class Event
+    {
+        begin,
+        change,
+        end
+    };
 
     struct Entry
     {

@@ -22,9 +22,15 @@ ScopedLockCounter::~ScopedLockCounter() { armed = false; }
 int ScopedLockCounter::locks() const noexcept { return lockCount; }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-bool ScopedLockCounter::available() noexcept { return false; }
+bool ScopedLockCounter::available() noexcept
+{
+    return false;
+}
 #else
-bool ScopedLockCounter::available() noexcept { return true; }
+bool ScopedLockCounter::available() noexcept
+{
+    return true;
+}
 
 // Interposes the C library's mutex lock for the whole test binary and forwards to it.
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept

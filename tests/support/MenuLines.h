@@ -24,7 +24,7 @@ inline std::vector<std::string> menuLines (const juce::PopupMenu& menu)
             line = "submenu " + item.text;
         else
             line = "item " + juce::String (item.itemID) + " " + item.text + (item.isTicked ? " ticked" : "")
-                 + (item.isEnabled ? "" : " disabled");
+                   + (item.isEnabled ? "" : " disabled");
         lines.push_back (line.toStdString());
     }
     return lines;

@@ -69,7 +69,9 @@ private:
     static juce::File createUniqueFolder()
     {
         auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("vorn-home-XXXXXX").getFullPathName().toStdString();
+                           .getChildFile ("vorn-home-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
         if (::mkdtemp (pattern.data()) == nullptr)
             throw std::runtime_error ("cannot create a temporary home folder");
         return juce::File (pattern);

@@ -34,7 +34,8 @@ TEST (AboutBox, TellsNameVersionMakerAndWhatItDoesInTheInterfaceLanguage)
         ScopedLanguage spanish (false);
         EXPECT_EQ (AboutBox::message(),
                    nameLine + juce::String::fromUTF8 ("\n\nClipper: baja el techo y recorta lo que pasa. HARD, CLASSIC, "
-                                                      "PRO e H\xc3\x8d" "BRIDO, con sobremuestreo de x1 a x256."));
+                                                      "PRO e H\xc3\x8d"
+                                                      "BRIDO, con sobremuestreo de x1 a x256."));
     }
 }
 

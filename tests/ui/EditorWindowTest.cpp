@@ -1,7 +1,7 @@
 #include "BinaryData.h"
+#include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "support/TemporaryHome.h"
-#include "plugin/PluginEditor.h"
 #include "ui/MainPanel.h"
 
 #include <gtest/gtest.h>

@@ -146,7 +146,9 @@ TEST_F (KnobTest, TypedValueIsParsedClampedAndSentAsOneGesture)
     };
     const Case cases[] = {
         { "12,5 dB", 12.5f },
-        { "\xe2\x88\x92" "3", -3.0f },
+        { "\xe2\x88\x92"
+          "3",
+          -3.0f },
         { "99", 24.0f },
         { "-40", -12.0f },
         { "", 5.0f },
@@ -183,8 +185,9 @@ TEST_F (KnobTest, EntryOpensWithTheNumberInAsciiAndEscapeChangesNothing)
     EXPECT_FALSE (entry.isVisible());
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::gain), -3.5f);
 
-    Knob unitless (processor, processor.params().ceiling, "TECHO", "CEILING", Palette::blue,
-                   [] (double v) { return formatNumber (v, 1, false); }, nullptr, nullptr);
+    Knob unitless (
+        processor, processor.params().ceiling, "TECHO", "CEILING", Palette::blue,
+        [] (double v) { return formatNumber (v, 1, false); }, nullptr, nullptr);
     setParameter (processor, ParameterIds::ceiling, -6.0f);
     unitless.slider.mouseDoubleClick (SyntheticMouse::at (unitless.slider, {}, {}, {}, 2));
     EXPECT_EQ (entryOf (unitless).getText(), "-6.0");
@@ -200,7 +203,7 @@ TEST_F (KnobTest, DialIsTheLargestSquareBetweenCaptionAndValue)
     const Case cases[] = {
         { 84, 112, { 3, 16, 78, 78 }, { 4, 94, 76, 18 } },
         { 104, 120, { 9, 16, 86, 86 }, { 4, 102, 96, 18 } },
-        { 40, 112, { 0, 35, 40, 40 }, { 4, 94, 32, 18 } },  // narrow: as wide as the knob, centred vertically
+        { 40, 112, { 0, 35, 40, 40 }, { 4, 94, 32, 18 } }, // narrow: as wide as the knob, centred vertically
         { 30, 20, { 15, 16, 0, 0 }, { 4, 16, 22, 4 } },
         { 6, 10, { 3, 10, 0, 0 }, { 4, 10, 0, 0 } },
     };

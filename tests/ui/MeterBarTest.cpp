@@ -48,7 +48,12 @@ TEST (MeterBar, FillHeightAndColourFollowTheLevel)
         juce::Colour fill;
     };
     const Case cases[] = {
-        { -60.0f, greyFill }, { -30.0f, greyFill }, { 0.0f, greyFill }, { 0.3f, Palette::red }, { 6.0f, Palette::red }, { 9.0f, Palette::red },
+        { -60.0f, greyFill },
+        { -30.0f, greyFill },
+        { 0.0f, greyFill },
+        { 0.3f, Palette::red },
+        { 6.0f, Palette::red },
+        { 9.0f, Palette::red },
     };
     for (const auto& c : cases)
     {

@@ -139,8 +139,7 @@ TEST_F (PanelControls, UndoButtonsAreEnabledExactlyWhenThereIsSomethingToUndoOrR
 
 TEST_F (PanelControls, AWheelNotchMovesAKnobByOneStepOfTheValueItShows)
 {
-    const auto notch = [] (juce::Slider& slider, float deltaY)
-    {
+    const auto notch = [] (juce::Slider& slider, float deltaY) {
         // A notch of a Linux mouse wheel is 50/256; a smooth device sends other sizes.
         slider.mouseWheelMove (SyntheticMouse::at (slider, slider.getLocalBounds().getCentre().toFloat(), {}),
                                juce::MouseWheelDetails { 0.0f, deltaY, false, false, false });
@@ -172,8 +171,7 @@ TEST_F (PanelControls, AWheelNotchMovesAKnobByOneStepOfTheValueItShows)
 
 TEST_F (PanelControls, ADisabledUndoButtonIsDrawnFaded)
 {
-    const auto undoFace = [this]
-    {
+    const auto undoFace = [this] {
         panel->timerCallback();
         return Pixels::paint (*panel, Palette::background).getClippedImage (PanelLayout::undoButton);
     };
@@ -184,8 +182,7 @@ TEST_F (PanelControls, ADisabledUndoButtonIsDrawnFaded)
     ASSERT_TRUE (panel->undoButton.isEnabled());
 
     // The face's middle and the brightest pixel of the arrow.
-    const auto brightest = [] (const juce::Image& image)
-    {
+    const auto brightest = [] (const juce::Image& image) {
         float most = 0.0f;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)

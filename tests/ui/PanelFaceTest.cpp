@@ -88,8 +88,7 @@ TEST_F (PanelFace, ShowsTitleCaptionsAndReadoutInTheirPlacesAndColours)
 
         // Compared inside the panels' rounded corners.
         const auto fontIs = [&] (const juce::String& text, juce::Rectangle<float> area, const juce::Font& font,
-                                 juce::Colour colour, juce::Justification justification, juce::Colour behind)
-        {
+                                 juce::Colour colour, juce::Justification justification, juce::Colour behind) {
             return Pixels::showsText (image, area, text, font, colour, justification, behind,
                                       area.getSmallestIntegerContainer().reduced (3, 0));
         };

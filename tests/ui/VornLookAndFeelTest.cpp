@@ -78,10 +78,10 @@ TEST (VornLookAndFeel, TooltipSlidesInsideTheParentAndNeverFlips)
         juce::Rectangle<int> expected;
     };
     const Case cases[] = {
-        { { 850, 100 }, { 0, 0, 900, 520 }, { 540, 118, 360, 61 } },  // right edge: slides left
-        { { 100, 500 }, { 0, 0, 900, 520 }, { 112, 459, 360, 61 } },  // bottom edge: slides up
-        { { 890, 510 }, { 0, 0, 900, 520 }, { 540, 459, 360, 61 } },  // corner
-        { { 10, 10 }, { 0, 0, 200, 40 }, { 0, 0, 200, 40 } },         // parent smaller than the tip
+        { { 850, 100 }, { 0, 0, 900, 520 }, { 540, 118, 360, 61 } }, // right edge: slides left
+        { { 100, 500 }, { 0, 0, 900, 520 }, { 112, 459, 360, 61 } }, // bottom edge: slides up
+        { { 890, 510 }, { 0, 0, 900, 520 }, { 540, 459, 360, 61 } }, // corner
+        { { 10, 10 }, { 0, 0, 200, 40 }, { 0, 0, 200, 40 } },        // parent smaller than the tip
         { { 300, 300 }, { 200, 200, 600, 300 }, { 312, 318, 360, 61 } },
     };
     for (const auto& c : cases)
@@ -92,8 +92,12 @@ TEST (VornLookAndFeel, SymbolButtonsGetTheLargerFont)
 {
     VornLookAndFeel lookAndFeel;
     const std::pair<const char*, float> cases[] = {
-        { "A", 11.0f }, { "?", 16.0f }, { "\xe2\x86\xb6", 16.0f }, { "5", 16.0f },
-        { "EN", 11.0f }, { "", 11.0f },
+        { "A", 11.0f },
+        { "?", 16.0f },
+        { "\xe2\x86\xb6", 16.0f },
+        { "5", 16.0f },
+        { "EN", 11.0f },
+        { "", 11.0f },
     };
     for (const auto& [text, height] : cases)
     {

@@ -142,20 +142,20 @@ TEST_F (WaveViewTest, TimeSpanSetsEntriesPerColumn)
 TEST_F (WaveViewTest, OneRedNumberForTheLoudestPeakWithin40Pixels)
 {
     const auto history = historyOf (800, {
-                                             { 100, cut (2.0f, -24.0f) }, { 130, cut (1.0f, -24.0f) },  // 30 apart: the louder
-                                             { 300, cut (1.0f, -24.0f) }, { 350, cut (3.0f, -24.0f) },  // 50 apart: both
-                                             { 500, cut (1.5f, -24.0f) }, { 530, cut (1.5f, -24.0f) },  // equal: the newer
+                                             { 100, cut (2.0f, -24.0f) }, { 130, cut (1.0f, -24.0f) }, // 30 apart: the louder
+                                             { 300, cut (1.0f, -24.0f) },
+                                             { 350, cut (3.0f, -24.0f) }, // 50 apart: both
+                                             { 500, cut (1.5f, -24.0f) },
+                                             { 530, cut (1.5f, -24.0f) }, // equal: the newer
                                          });
     const auto image = Pixels::paint (*viewOf (*history), panel, false);
 
-    const auto labelled = [&] (int column, float levelDb, const juce::String& text)
-    {
+    const auto labelled = [&] (int column, float levelDb, const juce::String& text) {
         const float x = static_cast<float> (newestX - column);
         return Pixels::showsText (image, { x - 22.0f, yFor (levelDb) - 15.0f, 44.0f, 13.0f }, text, regularFont (11.0f),
                                   Palette::red, juce::Justification::centred, panel);
     };
-    const auto redLeftOf = [&] (int column, float levelDb)
-    {
+    const auto redLeftOf = [&] (int column, float levelDb) {
         const int x = newestX - column;
         return Pixels::countNear (image, { x - 22, static_cast<int> (yFor (levelDb)) - 16, 16, 15 }, Palette::red, 60);
     };
@@ -174,8 +174,7 @@ TEST_F (WaveViewTest, OneRedNumberForTheLoudestPeakWithin40Pixels)
 TEST_F (WaveViewTest, CutStripShowsEachColumnsCutAndTheLargestAndRecentCut)
 {
     const auto captionRow = [] (float x, float width) { return juce::Rectangle<float> (x, 257.0f, width, 14.0f); };
-    const auto showsValue = [&] (const juce::Image& image, float x, const juce::String& text, juce::Colour colour)
-    {
+    const auto showsValue = [&] (const juce::Image& image, float x, const juce::String& text, juce::Colour colour) {
         return Pixels::showsText (image, captionRow (x, 62.0f), text, regularFont (12.0f), colour,
                                   juce::Justification::centredRight, panel);
     };
@@ -203,13 +202,12 @@ TEST_F (WaveViewTest, EmptyHistoryDrawsNoColumnsAndReadsMinusInfinity)
         ScopedLanguage language (inEnglish);
         const auto image = Pixels::paint (*viewOf (*empty), panel, false);
         const auto shows = [&] (juce::Rectangle<float> area, const char* text, const juce::Font& font, juce::Colour colour,
-                                juce::Justification justification, juce::Rectangle<int> compared)
-        {
+                                juce::Justification justification, juce::Rectangle<int> compared) {
             return Pixels::showsText (image, area, juce::String::fromUTF8 (text), font, colour, justification, panel, compared);
         };
 
         const auto readout = juce::String::fromUTF8 (inEnglish ? "max peak " : "pico máx ") + minus
-                           + juce::String::charToString (0x221e) + " dBFS";
+                             + juce::String::charToString (0x221e) + " dBFS";
         EXPECT_TRUE (Pixels::showsText (image, { 72.0f, 6.0f, 690.0f, 20.0f }, readout, regularFont (12.0f), Palette::text,
                                         juce::Justification::centredLeft, panel, { 72, 6, 300, 20 }));
         EXPECT_TRUE (shows ({ 12.0f, 6.0f, 750.0f, 20.0f }, inEnglish ? "PEAKS" : "PICOS", boldFont (11.0f), Palette::textDim,
@@ -239,9 +237,15 @@ TEST_F (WaveViewTest, CeilingLineIsGrabbedWithinSixPixelsInsideThePlot)
         bool grabs;
     };
     const Case cases[] = {
-        { { 300.0f, line }, true },          { { 300.0f, line + 6.0f }, true },   { { 300.0f, line - 6.0f }, true },
-        { { 300.0f, line + 7.0f }, false },  { { 300.0f, line - 7.0f }, false },  { { 10.0f, line }, true },
-        { { 9.5f, line }, false },           { { 729.9f, line }, true },          { { 730.0f, line }, false },
+        { { 300.0f, line }, true },
+        { { 300.0f, line + 6.0f }, true },
+        { { 300.0f, line - 6.0f }, true },
+        { { 300.0f, line + 7.0f }, false },
+        { { 300.0f, line - 7.0f }, false },
+        { { 10.0f, line }, true },
+        { { 9.5f, line }, false },
+        { { 729.9f, line }, true },
+        { { 730.0f, line }, false },
     };
     for (const auto& c : cases)
     {
@@ -265,8 +269,14 @@ TEST_F (WaveViewTest, CeilingLineIsGrabbedWithinSixPixelsInsideThePlot)
 TEST_F (WaveViewTest, DraggedCeilingStaysBetweenMinus24AndZero)
 {
     const std::pair<float, float> cases[] = {
-        { 20.0f, 0.0f }, { 34.0f, 0.0f }, { 60.0f, 0.0f }, { yFor (-3.0f), -3.0f },
-        { 144.0f, -12.0f }, { yFor (-24.0f), -24.0f }, { 254.0f, -24.0f }, { 300.0f, -24.0f },
+        { 20.0f, 0.0f },
+        { 34.0f, 0.0f },
+        { 60.0f, 0.0f },
+        { yFor (-3.0f), -3.0f },
+        { 144.0f, -12.0f },
+        { yFor (-24.0f), -24.0f },
+        { 254.0f, -24.0f },
+        { 300.0f, -24.0f },
     };
     for (const auto& [y, expected] : cases)
     {
@@ -295,8 +305,15 @@ TEST_F (WaveViewTest, HoverThickensTheLine)
 TEST_F (WaveViewTest, TypedCeilingIsParsedAndLimited)
 {
     const std::pair<const char*, float> cases[] = {
-        { "\xe2\x88\x92" "1,5", -1.5f }, { "3", 0.0f }, { "-30 dB", -24.0f }, { "-12.25", -12.25f },
-        { "", -6.0f }, { "  ", -6.0f }, { "dB", -6.0f },
+        { "\xe2\x88\x92"
+          "1,5",
+          -1.5f },
+        { "3", 0.0f },
+        { "-30 dB", -24.0f },
+        { "-12.25", -12.25f },
+        { "", -6.0f },
+        { "  ", -6.0f },
+        { "dB", -6.0f },
     };
     for (const auto& [typed, expected] : cases)
     {

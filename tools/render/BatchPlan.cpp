@@ -52,7 +52,9 @@ public:
 private:
     void search (const juce::File& folder, const juce::String& relative, std::vector<std::pair<juce::File, juce::String>>& found)
     {
-        struct stat status {};
+        struct stat status
+        {
+        };
         if (::stat (folder.getFullPathName().toRawUTF8(), &status) != 0 || ! visited.insert ({ status.st_dev, status.st_ino }).second)
             return;
 

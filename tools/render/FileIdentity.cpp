@@ -19,7 +19,9 @@ std::string realPath (const juce::File& file)
 
 FileIdentity::FileIdentity (const juce::File& file)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat (file.getFullPathName().toRawUTF8(), &status) == 0)
     {
         existing = true;
@@ -31,7 +33,7 @@ FileIdentity::FileIdentity (const juce::File& file)
     // Not there yet: the same name in the same real folder is the same file to be.
     const auto folder = realPath (file.getParentDirectory());
     canonical = (folder.empty() ? file.getParentDirectory().getFullPathName().toStdString() : folder) + "/"
-              + file.getFileName().toStdString();
+                + file.getFileName().toStdString();
 }
 
 bool FileIdentity::operator== (const FileIdentity& other) const noexcept

@@ -255,9 +255,9 @@ private:
         const auto status = outputStream != nullptr ? outputStream->getStatus() : juce::Result::ok();
         if (status.getErrorMessage().containsIgnoreCase ("no space") || folder.getBytesFreeOnVolume() == 0)
             return "could not be written: the disk holding " + folder.getFullPathName() + " is full; " + output.getFileName()
-                 + " was left as it was";
+                   + " was left as it was";
         return "could not be written to " + output.getFullPathName()
-             + (status.failed() ? " (" + status.getErrorMessage() + ")" : juce::String()) + "; it was left as it was";
+               + (status.failed() ? " (" + status.getErrorMessage() + ")" : juce::String()) + "; it was left as it was";
     }
 
     // The writer completes the file's header when deleted; reading the header back is the only way
@@ -276,7 +276,7 @@ private:
         // By its contents: the temporary file's extension is none of the formats'.
         std::unique_ptr<juce::AudioFormatReader> check (formats->createReaderFor (temporary->getFile().createInputStream()));
         const bool whole = check != nullptr && check->lengthInSamples == result.length
-                        && check->numChannels == static_cast<unsigned int> (result.channels);
+                           && check->numChannels == static_cast<unsigned int> (result.channels);
         check.reset();
         if (! whole || InputCheck::problemWith (temporary->getFile()).isNotEmpty())
             return fail (writeFailure());
@@ -291,8 +291,8 @@ private:
     const OutputBits bits;
     std::atomic<float>& progress;
     std::unique_ptr<juce::AudioFormatManager> formats;
-    WatchedInput* watched = nullptr;                 // owned by the reader
-    juce::FileOutputStream* outputStream = nullptr;  // owned by the writer
+    WatchedInput* watched = nullptr;                // owned by the reader
+    juce::FileOutputStream* outputStream = nullptr; // owned by the writer
     std::unique_ptr<juce::AudioFormatReader> reader;
     std::unique_ptr<TemporaryOutput> temporary;
     std::unique_ptr<juce::AudioFormatWriter> writer;

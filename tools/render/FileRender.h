@@ -21,9 +21,9 @@ struct RenderResult
 
     double sampleRate = 0.0;
     int channels = 0;
-    juce::int64 length = 0; // samples per channel, the same in and out
+    juce::int64 length = 0;          // samples per channel, the same in and out
     AudioFiles::SampleFormat format; // as written
-    int latency = 0;        // samples compensated
+    int latency = 0;                 // samples compensated
 
     // As a standard meter reads them: true peaks linear, loudness in LUFS (-infinity when the file
     // is silent or too short to be measured).

@@ -35,7 +35,7 @@ juce::String mismatch (const SampleData& data)
     if (data.claimedFrames <= data.heldFrames)
         return {};
     return "is damaged: its header claims " + duration (data.claimedFrames, data.sampleRate) + " of audio, but the file holds "
-         + duration (data.heldFrames, data.sampleRate) + "; nothing was rendered";
+           + duration (data.heldFrames, data.sampleRate) + "; nothing was rendered";
 }
 
 // An IEEE 754 80-bit extended number, as AIFF stores its sample rate.
@@ -74,8 +74,7 @@ juce::String checkWav (juce::FileInputStream& in, bool rf64)
     double rate = 0.0;
     juce::int64 rf64DataSize = -1;
 
-    return walkChunks (in, false, [&] (const juce::String& name, juce::uint32 size, juce::int64 body, juce::int64 fileSize)
-                                      -> std::optional<juce::String> {
+    return walkChunks (in, false, [&] (const juce::String& name, juce::uint32 size, juce::int64 body, juce::int64 fileSize) -> std::optional<juce::String> {
         if (name == "ds64")
         {
             in.readInt64(); // the whole file's size
@@ -101,7 +100,7 @@ juce::String checkWav (juce::FileInputStream& in, bool rf64)
                 return juce::String ("is a 64-bit float WAV, which is not read; convert it to 32-bit float, 24 or 16-bit");
             if (tag != 0 && tag != pcmTag && tag != floatTag)
                 return "is a WAV in a compressed format (format tag 0x" + juce::String::toHexString (tag).paddedLeft ('0', 4)
-                     + "), which is not read; only PCM (8, 16, 24, 32-bit) and 32-bit float WAVs are";
+                       + "), which is not read; only PCM (8, 16, 24, 32-bit) and 32-bit float WAVs are";
             if (blockAlign <= 0 || channels <= 0)
                 return juce::String(); // no usable format chunk: the reader says so
             const juce::int64 claimed = rf64 && size == sizeInDs64 && rf64DataSize >= 0 ? rf64DataSize : static_cast<juce::int64> (size);
@@ -117,8 +116,7 @@ juce::String checkAiff (juce::FileInputStream& in)
     int frameBytes = 0;
     double rate = 0.0;
 
-    return walkChunks (in, true, [&] (const juce::String& name, juce::uint32 size, juce::int64 body, juce::int64 fileSize)
-                                     -> std::optional<juce::String> {
+    return walkChunks (in, true, [&] (const juce::String& name, juce::uint32 size, juce::int64 body, juce::int64 fileSize) -> std::optional<juce::String> {
         if (name == "COMM")
         {
             const int channels = in.readShortBigEndian();

@@ -23,7 +23,7 @@ public:
 
     void add (const juce::AudioBuffer<double>& buffer, int start, int count);
 
-    double truePeak() const;          // linear, the largest of the channels
+    double truePeak() const;           // linear, the largest of the channels
     double integratedLoudness() const; // LUFS; -infinity for silence or under 0.4 s of audio
 
 private:

@@ -22,8 +22,12 @@ juce::File presetFileOf (const RenderOptions& options)
 juce::String fieldName (const juce::String& id)
 {
     static const std::pair<const char*, const char*> names[] = {
-        { ParameterIds::ceiling, "ceiling" }, { ParameterIds::mode, "mode" },       { ParameterIds::softness, "softness" },
-        { ParameterIds::gain, "gain" },       { ParameterIds::quality, "quality" }, { ParameterIds::renderQuality, "render quality" },
+        { ParameterIds::ceiling, "ceiling" },
+        { ParameterIds::mode, "mode" },
+        { ParameterIds::softness, "softness" },
+        { ParameterIds::gain, "gain" },
+        { ParameterIds::quality, "quality" },
+        { ParameterIds::renderQuality, "render quality" },
         { ParameterIds::phase, "phase" },
     };
     for (const auto& [parameterId, name] : names)
@@ -137,12 +141,12 @@ juce::String describe (const VornAudioProcessor& processor)
 {
     const auto& parameters = processor.params();
     return juce::String (infoFor (parameters.clipMode()).englishName)
-         + ", ceiling " + juce::String (parameters.ceiling.get(), 2) + " dB"
-         + ", softness " + juce::String (parameters.softness.get(), 1) + " %"
-         + ", gain " + signedNumber (parameters.gain.get(), 2) + " dB"
-         + ", " + describeQuality (processor, true)
-         + ", delta " + (parameters.delta.get() ? "on" : "off")
-         + ", bypass " + (parameters.bypass.get() ? "on" : "off");
+           + ", ceiling " + juce::String (parameters.ceiling.get(), 2) + " dB"
+           + ", softness " + juce::String (parameters.softness.get(), 1) + " %"
+           + ", gain " + signedNumber (parameters.gain.get(), 2) + " dB"
+           + ", " + describeQuality (processor, true)
+           + ", delta " + (parameters.delta.get() ? "on" : "off")
+           + ", bypass " + (parameters.bypass.get() ? "on" : "off");
 }
 
 juce::String describeQuality (const VornAudioProcessor& processor, bool english)

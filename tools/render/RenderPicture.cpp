@@ -12,8 +12,8 @@
 #include "ui/CurveView.h"
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"
-#include "ui/PanelTexts.h"
 #include "ui/Palette.h"
+#include "ui/PanelTexts.h"
 
 #include <cmath>
 

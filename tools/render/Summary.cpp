@@ -133,8 +133,8 @@ void ProgressBar::show (float fraction, int finished, int total)
     const float clamped = juce::jlimit (0.0f, 1.0f, fraction);
     const int filled = juce::roundToInt (clamped * barWidth);
     const auto line = "\r[" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString ("-", barWidth - filled)
-                    + "] " + juce::String (juce::roundToInt (clamped * 100.0f)).paddedLeft (' ', 3) + " %  "
-                    + juce::String (finished) + " of " + juce::String (total) + (total == 1 ? " file" : " files");
+                      + "] " + juce::String (juce::roundToInt (clamped * 100.0f)).paddedLeft (' ', 3) + " %  "
+                      + juce::String (finished) + " of " + juce::String (total) + (total == 1 ? " file" : " files");
     std::fputs (line.toRawUTF8(), stderr);
     std::fflush (stderr);
     shown = true;

@@ -20,7 +20,12 @@ constexpr int maxOpen = 1024;
 // The paths a signal handler must delete. A slot's path is written before the slot is marked
 // ready and the mark is taken off before the slot is reused, so the handler, which may interrupt
 // any thread at any point, only ever reads whole paths. Only async-signal-safe calls are made there.
-enum SlotState : int { freeSlot, writingSlot, readySlot };
+enum SlotState : int
+{
+    freeSlot,
+    writingSlot,
+    readySlot
+};
 
 struct Slot
 {
@@ -72,7 +77,7 @@ juce::File temporaryBeside (const juce::File& target)
     for (;;)
     {
         const auto name = "." + target.getFileName() + "." + juce::String::toHexString (random.nextInt()).paddedLeft ('0', 8)
-                        + temporaryExtension;
+                          + temporaryExtension;
         const auto candidate = target.getSiblingFile (name);
         if (! candidate.exists())
             return candidate;
@@ -102,7 +107,9 @@ bool TemporaryOutput::replaceTarget()
 
 void TemporaryOutput::installSignalCleanup()
 {
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = deleteTemporariesAndExit;
     sigemptyset (&action.sa_mask);
     for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })

@@ -23,7 +23,7 @@ constexpr float legendFontHeight = 11.0f;
 constexpr float valueFontHeight = 12.0f;
 constexpr WavePlot::CeilingTag ceilingTag { Layout::scaleWidth - 2.0f, 2, labelFontHeight };
 constexpr float overTolerance = 1.0001f; // the output this much above the ceiling counts as over
-constexpr int minimumTickSpacing = 70; // pixels between time labels
+constexpr int minimumTickSpacing = 70;   // pixels between time labels
 constexpr double tickSteps[] = { 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600 };
 
 juce::String text (const char* spanish, const char* english)

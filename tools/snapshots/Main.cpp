@@ -7,15 +7,15 @@
 
 #include "dsp/Decibels.h"
 #include "plugin/Parameters.h"
+#include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/CurveView.h"
 #include "ui/Knob.h"
+#include "ui/MainPanel.h"
 #include "ui/MeterBar.h"
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
-#include "plugin/PluginEditor.h"
-#include "ui/MainPanel.h"
 #include "ui/VornLookAndFeel.h"
 #include "ui/WaveView.h"
 
@@ -120,21 +120,24 @@ void editor (Snapshotter& shots, VornAudioProcessor& processor)
 
 void knobs (Snapshotter& shots, VornAudioProcessor& processor)
 {
-    Knob ceiling (processor, processor.params().ceiling, "TECHO", "CEILING", Palette::blue,
-                  [] (double v) { return formatNumber (v, 1, false) + " dBFS"; }, nullptr, nullptr);
+    Knob ceiling (
+        processor, processor.params().ceiling, "TECHO", "CEILING", Palette::blue,
+        [] (double v) { return formatNumber (v, 1, false) + " dBFS"; }, nullptr, nullptr);
     ceiling.slider.getProperties().set (Knob::scaleProperty, true);
     ceiling.setSize (104, 120);
     shots.write ("knob-ceiling", ceiling, Palette::panel);
 
-    Knob softness (processor, processor.params().softness, "SUAVIDAD", "SOFTNESS", Palette::grey,
-                   [] (double v) { return formatNumber (v, 0, false) + " %"; }, nullptr, nullptr);
+    Knob softness (
+        processor, processor.params().softness, "SUAVIDAD", "SOFTNESS", Palette::grey,
+        [] (double v) { return formatNumber (v, 0, false) + " %"; }, nullptr, nullptr);
     softness.setSize (84, 112);
     shots.write ("knob-softness", softness, Palette::panel);
     softness.dimmed = true;
     shots.write ("knob-softness-dimmed", softness, Palette::panel);
 
-    Knob gain (processor, processor.params().gain, "GANANCIA", "GAIN", Palette::text,
-               [] (double v) { return formatNumber (v, 1, true) + " dB"; }, nullptr, nullptr);
+    Knob gain (
+        processor, processor.params().gain, "GANANCIA", "GAIN", Palette::text,
+        [] (double v) { return formatNumber (v, 1, true) + " dB"; }, nullptr, nullptr);
     gain.setSize (84, 112);
     shots.write ("knob-gain", gain, Palette::panel);
 }
@@ -211,8 +214,8 @@ void buttons (Snapshotter& shots)
 void tooltip (Snapshotter& shots)
 {
     const auto text = juce::String::fromUTF8 (shots.language == "en"
-        ? "How far the signal goes: anything above is clipped. Lowering it only lowers the ceiling (it does not raise the level).\nDrag · Shift + drag = fine · wheel = one step · double-click = type the value"
-        : "Hasta dónde llega la señal: lo que pasa de aquí se recorta. Bajarlo solo baja el techo (no sube el volumen).\nArrastrar · Shift + arrastrar = fino · rueda = un paso · doble clic = escribir el valor");
+                                                  ? "How far the signal goes: anything above is clipped. Lowering it only lowers the ceiling (it does not raise the level).\nDrag · Shift + drag = fine · wheel = one step · double-click = type the value"
+                                                  : "Hasta dónde llega la señal: lo que pasa de aquí se recorta. Bajarlo solo baja el techo (no sube el volumen).\nArrastrar · Shift + arrastrar = fino · rueda = un paso · doble clic = escribir el valor");
     const auto bounds = shots.lookAndFeel.getTooltipBounds (text, {}, { 0, 0, 900, 520 });
 
     juce::Image image (juce::Image::ARGB, juce::roundToInt (static_cast<float> (bounds.getWidth()) * shots.scale),

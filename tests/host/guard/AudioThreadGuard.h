@@ -4,7 +4,8 @@
 // these functions at run time, so that they also build and run where nothing is preloaded.
 
 #ifdef __cplusplus
-extern "C" {
+extern "C"
+{
 #endif
 
 #define VORN_GUARD_MAX_RECORDS 4096

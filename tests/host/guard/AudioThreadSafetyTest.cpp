@@ -59,7 +59,8 @@ protected:
                 continue;
             }
             ADD_FAILURE() << GuardReport::describe (finding.call) << " on the audio thread from "
-                          << GuardReport::describe (finding.source) << ":\n" << finding.stack;
+                          << GuardReport::describe (finding.source) << ":\n"
+                          << finding.stack;
         }
         for (const auto& [source, count] : tolerated)
             std::cout << count << " calls from " << GuardReport::describe (source) << " (known limitation)\n";
@@ -97,7 +98,8 @@ TEST_P (AudioThreadSafety, AutomationAndQualitySwitches)
         }
         HostedPlugin::pumpMessages (2); // engines are built on the message thread
     };
-    processGuarded (audio, [] { return blockSize; }, automate);
+    processGuarded (
+        audio, [] { return blockSize; }, automate);
     expectNothingFromThePlugin();
 }
 

@@ -119,7 +119,7 @@ void clear()
 std::vector<Finding> collect()
 {
     const int count = juce::jmin (recordedCalls(), VORN_GUARD_MAX_RECORDS);
-    auto* recordAt = guardFunction<const VornGuardRecord* (int)> ("vornGuardRecord");
+    auto* recordAt = guardFunction<const VornGuardRecord*(int)> ("vornGuardRecord");
 
     std::vector<std::vector<Frame>> stacks;
     std::vector<VornGuardCall> calls;

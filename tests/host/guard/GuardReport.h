@@ -13,10 +13,10 @@ namespace GuardReport
 {
 enum class Source
 {
-    ours,      // a frame of our own code in the plug-in binary
-    wrapper,   // JUCE's plug-in wrapper (and the JUCE code it calls) inside the plug-in binary
+    ours,                  // a frame of our own code in the plug-in binary
+    wrapper,               // JUCE's plug-in wrapper (and the JUCE code it calls) inside the plug-in binary
     parameterNotification, // JUCE's parameter classes telling their listeners of a host's change
-    hosting    // JUCE's hosting code in the host process, the plug-in binary not on the stack
+    hosting                // JUCE's hosting code in the host process, the plug-in binary not on the stack
 };
 
 struct Finding
