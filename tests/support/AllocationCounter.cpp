@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <new>
 
-namespace vorn
-{
 // Plain thread-local integers: safe to touch from inside malloc itself.
 namespace
 {
@@ -26,6 +24,8 @@ inline void noteFree (void* p) noexcept
 }
 } // namespace
 
+namespace vorn
+{
 ScopedAllocationCounter::ScopedAllocationCounter()
 {
     allocationCount = 0;
@@ -36,6 +36,9 @@ ScopedAllocationCounter::ScopedAllocationCounter()
 ScopedAllocationCounter::~ScopedAllocationCounter() { armed = false; }
 int ScopedAllocationCounter::allocations() const noexcept { return allocationCount; }
 int ScopedAllocationCounter::frees() const noexcept { return freeCount; }
+} // namespace vorn
+
+// The replacements below are the global allocation functions, so they stay outside our namespace.
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // Sanitizer runtimes own malloc; counting the C++ operators is what is left to us there.
@@ -119,4 +122,3 @@ void free (void* p)
 }
 }
 #endif
-} // namespace vorn
