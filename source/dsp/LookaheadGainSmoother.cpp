@@ -46,20 +46,9 @@ void LookaheadGainSmoother::reset() noexcept
 
 double LookaheadGainSmoother::next (double requestedGain) noexcept
 {
-    const double heldGain = hold (requestedGain);
-
-    const auto pos = static_cast<size_t> (averagePos);
-    firstSum += heldGain - firstAverageRing[pos];
-    firstAverageRing[pos] = heldGain;
-    const double firstAverage = firstSum / averageLength;
-
-    secondSum += firstAverage - secondAverageRing[pos];
-    secondAverageRing[pos] = firstAverage;
-    const double secondAverage = secondSum / averageLength;
-
-    averagePos = nextAveragePos (averagePos);
-
-    return secondAverage > 1.0 - unitySnap ? 1.0 : secondAverage;
+    double gain = 1.0;
+    process (&requestedGain, &gain, 1);
+    return gain;
 }
 
 // The running sums chain every sample to the one before, but their divisions do not: in separate
