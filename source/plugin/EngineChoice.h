@@ -25,6 +25,14 @@ inline EngineChoice chooseEngine (int quality, int renderQuality, bool minimumPh
     return { std::clamp (index, 0, maxQualityIndex), minimumPhase };
 }
 
+// The filters' phase as the renderer's option takes it and its summaries print it, in UTF-8.
+inline const char* phaseWord (bool minimumPhase, bool english) noexcept
+{
+    if (english)
+        return minimumPhase ? "minimum" : "linear";
+    return minimumPhase ? "m\xc3\xadnima" : "lineal";
+}
+
 inline EngineChoice chooseEngine (const Parameters& parameters, bool offline) noexcept
 {
     return chooseEngine (parameters.quality.getIndex(), parameters.renderQuality.getIndex(),

@@ -156,8 +156,7 @@ juce::String describeQuality (const VornAudioProcessor& processor, bool english)
     if (engine.qualityIndex == 0)
         return qualityNames()[0];
 
-    const char* phase = english ? (engine.minimumPhase ? "minimum" : "linear") : (engine.minimumPhase ? "mínima" : "lineal");
-    return qualityNames()[engine.qualityIndex] + " " + juce::String::fromUTF8 (phase);
+    return qualityNames()[engine.qualityIndex] + " " + juce::String::fromUTF8 (phaseWord (engine.minimumPhase, english));
 }
 } // namespace ProcessorSettings
 } // namespace vorn

@@ -3,6 +3,7 @@
 #include "CommandLineText.h"
 
 #include "dsp/ClipMode.h"
+#include "plugin/EngineChoice.h"
 #include "plugin/Parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -47,12 +48,21 @@ juce::StringArray modeSpellings (bool spanish)
     return spellings;
 }
 
+// The --phase spellings, by the phase parameter's index: linear, minimum.
+juce::StringArray phaseSpellings (bool spanish)
+{
+    juce::StringArray spellings;
+    for (const bool minimumPhase : { false, true })
+        spellings.add (juce::String::fromUTF8 (phaseWord (minimumPhase, ! spanish)));
+    return spellings;
+}
+
 const std::vector<ChoiceOption>& choiceOptions()
 {
     static const std::vector<ChoiceOption> options {
         { "--mode", ParameterIds::mode, modeSpellings (false), modeSpellings (true) },
         { "--quality", ParameterIds::quality, qualityNames(), {} },
-        { "--phase", ParameterIds::phase, { "linear", "minimum" }, { "lineal", juce::String::fromUTF8 ("mínima") } },
+        { "--phase", ParameterIds::phase, phaseSpellings (false), phaseSpellings (true) },
     };
     return options;
 }
