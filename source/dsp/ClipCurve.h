@@ -6,8 +6,9 @@
 
 namespace vorn
 {
-// The clipper's transfer curves and their per-sample application. Plain C++ with no
-// framework dependency, so the audio engine and the curve view share one definition.
+// The clipper's curve as it runs on the audio: ceiling and softness glides, mode crossfades, the
+// anti-aliased hard clip at low oversampling and the DELTA output. Plain C++ with no framework
+// dependency.
 
 // What the block loop hands the curve at the start of every block.
 struct CurveSettings

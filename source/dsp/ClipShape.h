@@ -4,6 +4,8 @@
 
 namespace vorn
 {
+// The clipper's transfer curves, one definition that the audio engine and the curve view share.
+
 // The static curve of one mode at one softness, on levels normalised to the ceiling.
 // Build it with makeClipShape; the defaults only keep a bare instance well defined.
 struct ClipShape
