@@ -1,5 +1,6 @@
 # JUCE's module headers are most of what compiling one of our files costs (about 9 of 11 seconds
-# for a typical test file): the larger targets parse them once into a precompiled header instead.
+# for a typical test file): the targets with ten files or more parse them once into a precompiled
+# header instead (compiling one costs about as much as three files).
 
 option(VORN_PRECOMPILE_JUCE "Parse JUCE's headers once per target instead of once per file" ON)
 
