@@ -53,6 +53,7 @@ file(GLOB vorn_audio_sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/plugin/*.cpp")
 set_property(SOURCE ${vorn_audio_sources} APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
 vorn_sanitize_sources(${vorn_sources})
+vorn_precompile_headers(Vorn <juce_audio_utils/juce_audio_utils.h> <juce_dsp/juce_dsp.h>)
 if(VORN_FUZZ)
     set(vorn_instrumented_juce_modules ${VORN_FUZZ_JUCE_MODULES})
 else()

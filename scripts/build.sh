@@ -8,9 +8,11 @@ build="${1:-$root/build}"
 shift || true
 
 if command -v ccache >/dev/null; then
-    # juce_core uses __TIME__: without sloppiness a fresh build folder never hits the cache.
+    # juce_core uses __TIME__: without sloppiness a fresh build folder never hits the cache; and
+    # a file compiled with a precompiled header is only cached when the macros it was built with
+    # are not checked again.
     export CCACHE_BASEDIR="$root"
-    export CCACHE_SLOPPINESS="time_macros"
+    export CCACHE_SLOPPINESS="time_macros,pch_defines"
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"

@@ -15,9 +15,16 @@ if [ ! -f "$build/compile_commands.json" ]; then
     exit 1
 fi
 
+# The build's precompiled headers are GCC's, which clang cannot read: the analysis reads the
+# headers themselves, from a copy of the compile commands without them.
+commands="$(mktemp -d)"
+trap 'rm -rf "$commands"' EXIT
+sed -E -e 's# -Winvalid-pch##g' -e 's# -include [^ ]*/cmake_pch\.hxx##g' \
+    "$build/compile_commands.json" > "$commands/compile_commands.json"
+
 # The build's own -Werror would turn clang's view of warnings meant for another compiler into
 # errors; the compiler's warnings are the build's business, the checks are ours.
-if ! run-clang-tidy-14 -p "$build" -j "${VORN_JOBS:-$(nproc)}" -quiet \
+if ! run-clang-tidy-14 -p "$commands" -j "${VORN_JOBS:-$(nproc)}" -quiet \
         -header-filter="^$root/(source|tools|tests|bench)/" \
         -extra-arg=-Wno-error -extra-arg=-Wno-unknown-warning-option \
         "$files" 2>&1 \

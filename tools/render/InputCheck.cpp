@@ -2,6 +2,7 @@
 
 #include <FLAC/stream_decoder.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -134,7 +135,7 @@ juce::String checkAiff (juce::FileInputStream& in)
             const auto offset = static_cast<juce::uint32> (in.readIntBigEndian());
             const auto start = body + 8 + offset;
             const auto held = juce::jmin (fileSize, body + static_cast<juce::int64> (size)) - start;
-            return mismatch ({ frames, juce::jmax<juce::int64> (0, held) / frameBytes, rate });
+            return mismatch ({ frames, std::max (juce::int64 { 0 }, held) / frameBytes, rate });
         }
         return std::nullopt;
     });
