@@ -41,6 +41,11 @@ public:
     // Takes the oldest waiting sample as measure() would take it.
     float measureNext() noexcept;
 
+    // Takes the count oldest waiting samples (at most all that wait) as measureNext() would take
+    // them one by one, into peaks; the gate holds for the whole run. The stage then runs over
+    // four points at a time, in the lanes, instead of waiting on each point's predecessor.
+    void measureRun (float* peaks, int count) noexcept;
+
     // Takes the oldest waiting sample as measureCheap() would take it.
     void skipNext() noexcept;
 
@@ -93,18 +98,26 @@ private:
     static constexpr int meterWindowStart = halfBandCentre - stageTaps / 4 - (meterTaps / 2 - 1);
     static_assert (meterFactor - 1 <= lanes, "one lane per meter phase");
 
-    float stagePoint (float point) noexcept;
+    // The centre and the fractional points of four consecutive stage windows, lane by lane.
+    struct StageGroup
+    {
+        Lanes centre;
+        Lanes fractional[maxPhases - 1] {};
+    };
+
+    void runStage (int count, float* peaks) noexcept;
+    int gateDecisions (const float* newPoints, int count) noexcept;
+    StageGroup fourStageWindows (const float* firstWindow) const noexcept;
+    void groupPeaks (const StageGroup& group, float* peaks, int count) noexcept;
+    void handOver (const StageGroup& group, int lane) noexcept;
     float halfBandPoint (const float* window) const noexcept;
     Lanes fourHalfBandPoints (const float* firstWindow) const noexcept;
     Lanes fourMeterPeaks (const float* firstWindow) const noexcept;
     void pointsAhead (const float* firstWindow, int first, int count) noexcept;
     void computePointsAhead() noexcept;
-    Lanes fractionalPoints (const Lanes* window) const noexcept;
     float meterPeak (const float* window) const noexcept;
     const float* takeNext() noexcept;
-    void pushStage (float point) noexcept;
     const float* halfBandWindow (int samplesBack) const noexcept;
-    const Lanes* stageWindow() const noexcept { return stageHistory + stagePos; }
 
     bool halfBandOn = true;
     int phases = maxPhases;
@@ -119,23 +132,23 @@ private:
     float meterPeaksAhead[maxPending] {};
     int aheadNext = 0;
     int aheadCount = 0;
-    int stagePos = 0;
     // The interpolator is symmetric, so only its older half is kept: tap j serves both the
     // sample j and the sample 103 - j of the window.
     Lanes halfBand[halfBandTaps / 2 / lanes] {};
     // Tap j of the older half in every lane, for four windows side by side.
     Lanes halfBandEveryLane[halfBandTaps / 2] {};
-    // Transposed: lane k - 1 of row i is the tap at window point i of the interpolator for the
-    // point k / phases past the centre; unused lanes are 0.
-    Lanes polyphase[stageTaps] {};
+    // Row k - 1, column i: the tap at window point i of the interpolator for the point k / phases
+    // past the centre, in every lane.
+    Lanes polyphaseEveryLane[maxPhases - 1][stageTaps] {};
     // Lane k - 1 of row i: the meters' tap at window point i for the point k / 4 past the sixth.
     Lanes meterPhases[meterTaps] {};
     // Row k - 1, column i: the tap of meterPhases[i] for the point k / 4 in every lane.
     Lanes meterTapsEveryLane[meterFactor - 1][meterTaps] {};
-    // The input; above 100 kHz only its newest sample is read.
+    // The input; above 100 kHz it is also the stage's points.
     float halfBandHistory[2 * halfBandRing] {};
-    // Every point is kept in all lanes, ready to multiply a row of polyphase.
-    Lanes stageHistory[2 * stageTaps] {};
+    // The stage's newest stageTaps points, oldest first, then the points of the run being
+    // measured, and room for the lanes a last group of fewer than four reads past them.
+    float stagePoints[stageTaps + 2 * maxPending + lanes - 1] {};
     float last = 0.0f;
     float beforeLast = 0.0f;
     int quietPoints = 0;
