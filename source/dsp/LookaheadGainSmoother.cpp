@@ -53,32 +53,21 @@ double LookaheadGainSmoother::next (double requestedGain) noexcept
 
 // The running sums chain every sample to the one before, but their divisions do not: in separate
 // passes over the block the divisions overlap one another instead of each waiting on its sum.
+// Each pass keeps its running state in locals: a store into a ring might otherwise be the member
+// it is adding to, for all the compiler knows, and every sample would wait on memory.
 void LookaheadGainSmoother::process (const double* requestedGains, double* gains, int count) noexcept
 {
-    double sums[maxBlock];
+    double heldGains[maxBlock];
+    hold (requestedGains, heldGains, count);
+
     double firstAverages[maxBlock];
+    runningSums (heldGains, firstAverageRing.data(), firstSum, firstAverages, count);
+    for (int i = 0; i < count; ++i)
+        firstAverages[i] /= averageLength;
 
-    int pos = averagePos;
-    for (int i = 0; i < count; ++i)
-    {
-        const double heldGain = hold (requestedGains[i]);
-        firstSum += heldGain - firstAverageRing[static_cast<size_t> (pos)];
-        firstAverageRing[static_cast<size_t> (pos)] = heldGain;
-        sums[i] = firstSum;
-        pos = nextAveragePos (pos);
-    }
-    for (int i = 0; i < count; ++i)
-        firstAverages[i] = sums[i] / averageLength;
-
-    pos = averagePos;
-    for (int i = 0; i < count; ++i)
-    {
-        secondSum += firstAverages[i] - secondAverageRing[static_cast<size_t> (pos)];
-        secondAverageRing[static_cast<size_t> (pos)] = firstAverages[i];
-        sums[i] = secondSum;
-        pos = nextAveragePos (pos);
-    }
-    averagePos = pos;
+    double sums[maxBlock];
+    runningSums (firstAverages, secondAverageRing.data(), secondSum, sums, count);
+    averagePos = (averagePos + count) % averageLength;
 
     for (int i = 0; i < count; ++i)
     {
@@ -87,30 +76,59 @@ void LookaheadGainSmoother::process (const double* requestedGains, double* gains
     }
 }
 
+// The sum of the last averageLength values, after each of count new ones, taking them through the
+// ring from averagePos on.
+void LookaheadGainSmoother::runningSums (const double* values, double* ring, double& sum, double* sums, int count) const noexcept
+{
+    double running = sum;
+    for (int i = 0, pos = averagePos; i < count; ++i, pos = nextAveragePos (pos))
+    {
+        running += values[i] - ring[pos];
+        ring[pos] = values[i];
+        sums[i] = running;
+    }
+    sum = running;
+}
+
 // The lowest request of the last window + 1, released exponentially once the requests rise.
-double LookaheadGainSmoother::hold (double requestedGain) noexcept
+void LookaheadGainSmoother::hold (const double* requestedGains, double* heldGains, int count) noexcept
 {
     const int capacity = window + 1;
+    double* const gainsQueued = queueGains.data();
+    std::int64_t* const indicesQueued = queueIndices.data();
+    int front = queueFront;
+    int size = queueSize;
+    std::int64_t index = sampleIndex;
+    double release = held;
 
-    // The oldest request leaves once it is window + 1 samples old; at most one per sample.
-    if (queueSize > 0 && queueIndices[static_cast<size_t> (queueFront)] < sampleIndex - window)
+    for (int i = 0; i < count; ++i, ++index)
     {
-        queueFront = wrapped (queueFront + 1, capacity);
-        --queueSize;
+        const double requestedGain = requestedGains[i];
+
+        // The oldest request leaves once it is window + 1 samples old; at most one per sample.
+        if (size > 0 && indicesQueued[front] < index - window)
+        {
+            front = wrapped (front + 1, capacity);
+            --size;
+        }
+
+        // Requests no lower than the new one can never be the minimum again.
+        while (size > 0 && gainsQueued[wrapped (front + size - 1, capacity)] >= requestedGain)
+            --size;
+
+        const int back = wrapped (front + size, capacity);
+        gainsQueued[back] = requestedGain;
+        indicesQueued[back] = index;
+        ++size;
+
+        const double windowMinimum = gainsQueued[front];
+        release = windowMinimum < release ? windowMinimum : release + (windowMinimum - release) * releaseCoefficient;
+        heldGains[i] = release;
     }
 
-    // Requests no lower than the new one can never be the minimum again.
-    while (queueSize > 0 && queueGains[static_cast<size_t> (wrapped (queueFront + queueSize - 1, capacity))] >= requestedGain)
-        --queueSize;
-
-    const auto back = static_cast<size_t> (wrapped (queueFront + queueSize, capacity));
-    queueGains[back] = requestedGain;
-    queueIndices[back] = sampleIndex;
-    ++queueSize;
-    ++sampleIndex;
-
-    const double windowMinimum = queueGains[static_cast<size_t> (queueFront)];
-    held = windowMinimum < held ? windowMinimum : held + (windowMinimum - held) * releaseCoefficient;
-    return held;
+    queueFront = front;
+    queueSize = size;
+    sampleIndex = index;
+    held = release;
 }
 } // namespace vorn

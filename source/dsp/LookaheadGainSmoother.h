@@ -30,7 +30,8 @@ public:
     void process (const double* requestedGains, double* gains, int count) noexcept;
 
 private:
-    double hold (double requestedGain) noexcept;
+    void hold (const double* requestedGains, double* heldGains, int count) noexcept;
+    void runningSums (const double* values, double* ring, double& sum, double* sums, int count) const noexcept;
     int nextAveragePos (int pos) const noexcept { return pos + 1 == averageLength ? 0 : pos + 1; }
 
     int window = 2;

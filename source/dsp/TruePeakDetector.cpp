@@ -88,6 +88,24 @@ Lanes shiftedIn (Lanes v, float first) noexcept
 #endif
 }
 
+Lanes evenLanes (Lanes a, Lanes b) noexcept
+{
+#if defined(__clang__)
+    return __builtin_shufflevector (a, b, 0, 2, 4, 6);
+#else
+    return __builtin_shuffle (a, b, LaneMask { 0, 2, 4, 6 });
+#endif
+}
+
+Lanes oddLanes (Lanes a, Lanes b) noexcept
+{
+#if defined(__clang__)
+    return __builtin_shufflevector (a, b, 1, 3, 5, 7);
+#else
+    return __builtin_shuffle (a, b, LaneMask { 1, 3, 5, 7 });
+#endif
+}
+
 // std::max, lane by lane: a NaN in a wins, one in b does not.
 Lanes larger (Lanes a, Lanes b) noexcept
 {
@@ -230,26 +248,32 @@ void TruePeakDetector::measureRun (float* peaks, int count) noexcept
     {
         for (int s = 0; s < count; ++s)
             newPoints[s] = takeNext()[halfBandTaps - 1];
-        runStage (count, peaks);
+        runStage (count);
+        std::copy_n (pointPeaks, count, peaks);
         return;
     }
 
     // Each sample puts the delayed input and the half-sample point after it into the stage.
-    float meterPeaks[maxPending];
+    if (aheadCount - aheadNext < count)
+        computePointsAhead();
+    const int firstAhead = aheadNext;
     for (int s = 0; s < count; ++s)
     {
-        if (aheadNext == aheadCount)
-            computePointsAhead();
-        const float* window = takeNext();
-        newPoints[2 * s] = window[halfBandCentre];
-        newPoints[2 * s + 1] = halfwaysAhead[aheadNext - 1];
-        meterPeaks[s] = meterPeaksAhead[aheadNext - 1];
+        newPoints[2 * s] = takeNext()[halfBandCentre];
+        newPoints[2 * s + 1] = halfwaysAhead[firstAhead + s];
     }
+    runStage (2 * count);
 
-    float stagePeaks[2 * maxPending];
-    runStage (2 * count, stagePeaks);
-    for (int s = 0; s < count; ++s)
-        peaks[s] = std::max (std::max (stagePeaks[2 * s], stagePeaks[2 * s + 1]), meterPeaks[s]);
+    // Four samples at a time: their points' peaks, delayed input and half-sample point in turn,
+    // and their meters' peaks.
+    for (int s = 0; s < count; s += lanes)
+    {
+        const Lanes first = loadLanes (pointPeaks + 2 * s);
+        const Lanes second = loadLanes (pointPeaks + 2 * s + lanes);
+        const Lanes stagePeaks = larger (evenLanes (first, second), oddLanes (first, second));
+        const Lanes peak = larger (stagePeaks, loadLanes (meterPeaksAhead + firstAhead + s));
+        std::memcpy (peaks + s, &peak, static_cast<size_t> (std::min (lanes, count - s)) * sizeof (float));
+    }
 }
 
 void TruePeakDetector::skipNext() noexcept
@@ -304,9 +328,10 @@ void TruePeakDetector::rebuildStage() noexcept
 }
 
 // Runs the stage over the count points after the newest stageTaps, four at a time: the peak of
-// each point's window into peaks, then those points become the newest.
-void TruePeakDetector::runStage (int count, float* peaks) noexcept
+// each point's window into pointPeaks, then those points become the newest.
+void TruePeakDetector::runStage (int count) noexcept
 {
+    float* const peaks = pointPeaks;
     for (int n = 0; n < count; n += lanes)
     {
         const int inGroup = std::min (lanes, count - n);
@@ -342,6 +367,16 @@ void TruePeakDetector::runStage (int count, float* peaks) noexcept
 // them skip the interpolation: those that, with the whole window before them, stay below the gate.
 int TruePeakDetector::gateDecisions (const float* newPoints, int count) noexcept
 {
+    // While the quiet run is too short to reach a whole window within the group, nothing is
+    // skipped and only the run's new length matters.
+    if (count == lanes && quietPoints + lanes <= gateHoldPoints)
+    {
+        const LaneMask quiet = ~(magnitudes (loadLanes (newPoints)) >= everyLane (gate)) & 1;
+        for (int j = 0; j < lanes; ++j)
+            quietPoints = quiet[j] * (quietPoints + 1);
+        return 0;
+    }
+
     int skipped = 0;
     for (int j = 0; j < count; ++j)
     {
@@ -373,7 +408,7 @@ TruePeakDetector::StageGroup TruePeakDetector::fourStageWindows (const float* fi
     return group;
 }
 
-// The peaks of the first count windows of a group, none of them skipped: each the largest of the
+// The peaks of the first count windows of a group (all four lanes are stored), none of them skipped: each the largest of the
 // candidates of its centre and its fractional points, taken in order, as a first NaN must win and
 // a later one must not.
 void TruePeakDetector::groupPeaks (const StageGroup& group, float* peaks, int count) noexcept
@@ -390,7 +425,7 @@ void TruePeakDetector::groupPeaks (const StageGroup& group, float* peaks, int co
     if (fourPhases)
         peak = larger (larger (peak, candidate (centre, fractional[0], fractional[1])), candidate (fractional[0], fractional[1], fractional[2]));
 
-    std::memcpy (peaks, &peak, static_cast<size_t> (count) * sizeof (float));
+    std::memcpy (peaks, &peak, sizeof (peak));
     handOver (group, count - 1);
 }
 

@@ -105,7 +105,7 @@ private:
         Lanes fractional[maxPhases - 1] {};
     };
 
-    void runStage (int count, float* peaks) noexcept;
+    void runStage (int count) noexcept;
     int gateDecisions (const float* newPoints, int count) noexcept;
     StageGroup fourStageWindows (const float* firstWindow) const noexcept;
     void groupPeaks (const StageGroup& group, float* peaks, int count) noexcept;
@@ -129,7 +129,8 @@ private:
     // a time in the lanes as soon as the first of them is measured: those of the next sample
     // taken are at aheadNext.
     float halfwaysAhead[maxPending] {};
-    float meterPeaksAhead[maxPending] {};
+    // With room for the lanes a last group of fewer than four reads past them.
+    float meterPeaksAhead[maxPending + lanes - 1] {};
     int aheadNext = 0;
     int aheadCount = 0;
     // The interpolator is symmetric, so only its older half is kept: tap j serves both the
@@ -149,6 +150,8 @@ private:
     // The stage's newest stageTaps points, oldest first, then the points of the run being
     // measured, and room for the lanes a last group of fewer than four reads past them.
     float stagePoints[stageTaps + 2 * maxPending + lanes - 1] {};
+    // Each point's peak, for the points of the run being measured, stored four at a time.
+    float pointPeaks[2 * maxPending + lanes - 1] {};
     float last = 0.0f;
     float beforeLast = 0.0f;
     int quietPoints = 0;
