@@ -1,6 +1,7 @@
 #include "dsp/LookaheadGainSmoother.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vorn
 {
@@ -10,11 +11,8 @@ namespace
 // gain this close counts as unity so that the limiter can pass audio bit-exact again.
 constexpr double unitySnap = 1.0e-9;
 
-// index % capacity for index < 2 * capacity, without the integer division.
-int wrapped (int index, int capacity) noexcept
-{
-    return index >= capacity ? index - capacity : index;
-}
+// The minimum of no requests at all.
+constexpr double noRequest = std::numeric_limits<double>::infinity();
 } // namespace
 
 void LookaheadGainSmoother::prepare (int newWindow, double newReleaseCoefficient)
@@ -23,8 +21,8 @@ void LookaheadGainSmoother::prepare (int newWindow, double newReleaseCoefficient
     averageLength = window / 2;
     releaseCoefficient = newReleaseCoefficient;
 
-    queueGains.assign (static_cast<size_t> (window + 1), 1.0);
-    queueIndices.assign (static_cast<size_t> (window + 1), 0);
+    blockRequests.assign (static_cast<size_t> (window + 1), 1.0);
+    previousBlockTails.assign (static_cast<size_t> (window + 2), noRequest);
     firstAverageRing.assign (static_cast<size_t> (averageLength), 1.0);
     secondAverageRing.assign (static_cast<size_t> (averageLength), 1.0);
     reset();
@@ -32,9 +30,8 @@ void LookaheadGainSmoother::prepare (int newWindow, double newReleaseCoefficient
 
 void LookaheadGainSmoother::reset() noexcept
 {
-    queueFront = 0;
-    queueSize = 0;
-    sampleIndex = 0;
+    std::fill (previousBlockTails.begin(), previousBlockTails.end(), noRequest);
+    blockPos = 0;
     held = 1.0;
 
     std::fill (firstAverageRing.begin(), firstAverageRing.end(), 1.0);
@@ -91,44 +88,38 @@ void LookaheadGainSmoother::runningSums (const double* values, double* ring, dou
 }
 
 // The lowest request of the last window + 1, released exponentially once the requests rise.
+// The requests go in blocks of window + 1: the window then spans the tail of the block before and
+// the start of this one, and the minimum of each is kept up to date without a branch on the
+// requests themselves, which loud material would mispredict.
 void LookaheadGainSmoother::hold (const double* requestedGains, double* heldGains, int count) noexcept
 {
-    const int capacity = window + 1;
-    double* const gainsQueued = queueGains.data();
-    std::int64_t* const indicesQueued = queueIndices.data();
-    int front = queueFront;
-    int size = queueSize;
-    std::int64_t index = sampleIndex;
+    const int blockLength = window + 1;
+    double* const requests = blockRequests.data();
+    double* const tails = previousBlockTails.data();
+    int pos = blockPos;
+    double startMinimum = blockStartMinimum;
     double release = held;
 
-    for (int i = 0; i < count; ++i, ++index)
+    for (int i = 0; i < count; ++i)
     {
         const double requestedGain = requestedGains[i];
-
-        // The oldest request leaves once it is window + 1 samples old; at most one per sample.
-        if (size > 0 && indicesQueued[front] < index - window)
-        {
-            front = wrapped (front + 1, capacity);
-            --size;
-        }
-
-        // Requests no lower than the new one can never be the minimum again.
-        while (size > 0 && gainsQueued[wrapped (front + size - 1, capacity)] >= requestedGain)
-            --size;
-
-        const int back = wrapped (front + size, capacity);
-        gainsQueued[back] = requestedGain;
-        indicesQueued[back] = index;
-        ++size;
-
-        const double windowMinimum = gainsQueued[front];
+        requests[pos] = requestedGain;
+        startMinimum = pos == 0 || requestedGain < startMinimum ? requestedGain : startMinimum;
+        const double tailMinimum = tails[pos + 1];
+        const double windowMinimum = tailMinimum < startMinimum ? tailMinimum : startMinimum;
         release = windowMinimum < release ? windowMinimum : release + (windowMinimum - release) * releaseCoefficient;
         heldGains[i] = release;
+
+        if (++pos == blockLength)
+        {
+            for (int j = blockLength - 1; j >= 0; --j)
+                tails[j] = requests[j] < tails[j + 1] ? requests[j] : tails[j + 1];
+            pos = 0;
+        }
     }
 
-    queueFront = front;
-    queueSize = size;
-    sampleIndex = index;
+    blockPos = pos;
+    blockStartMinimum = startMinimum;
     held = release;
 }
 } // namespace vorn

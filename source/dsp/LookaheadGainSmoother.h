@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 namespace vorn
@@ -38,12 +37,12 @@ private:
     int averageLength = 1;
     double releaseCoefficient = 1.0;
 
-    // Sliding minimum: requests in order of arrival with strictly rising gains.
-    std::vector<double> queueGains;
-    std::vector<std::int64_t> queueIndices;
-    int queueFront = 0;
-    int queueSize = 0;
-    std::int64_t sampleIndex = 0;
+    // This block's requests so far and their minimum; for the block before, the minimum of its
+    // requests from each position to its end (none past the end).
+    std::vector<double> blockRequests;
+    std::vector<double> previousBlockTails;
+    double blockStartMinimum = 1.0;
+    int blockPos = 0;
 
     double held = 1.0;
 
