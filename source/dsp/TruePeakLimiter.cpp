@@ -183,7 +183,7 @@ void TruePeakLimiter::activeChunkGains (const double* left, const double* right,
             detectors[ch].measureRun (peaks[ch] + start, end - start);
     }
 
-    double wanted[gainChunk] {};
+    double wanted[gainChunk];
     for (int i = 0; i < numSamples; ++i)
         wanted[i] = wantedGain (peaks[0][i], peaks[1][i], ceilings[i]);
 
@@ -191,8 +191,12 @@ void TruePeakLimiter::activeChunkGains (const double* left, const double* right,
     // through it.
     smootherAtUnity = false;
     smoother.process (wanted, gains, numSamples);
+
+    // The clean run goes on from the last sample that was limited, without a branch per sample.
+    int lastLimited = -1;
     for (int i = 0; i < numSamples; ++i)
-        cleanSamples = wanted[i] >= 1.0 && gains[i] >= 1.0 ? std::min (cleanSamples + 1, runLimit) : 0;
+        lastLimited = wanted[i] >= 1.0 && gains[i] >= 1.0 ? lastLimited : i;
+    cleanSamples = lastLimited < 0 ? std::min (cleanSamples + numSamples, runLimit) : numSamples - 1 - lastLimited;
 }
 
 void TruePeakLimiter::followCeilingAndLevel (double left, double right) noexcept
