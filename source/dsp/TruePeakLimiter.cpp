@@ -195,7 +195,10 @@ void TruePeakLimiter::activeChunkGains (const double* left, const double* right,
     // The clean run goes on from the last sample that was limited, without a branch per sample.
     int lastLimited = -1;
     for (int i = 0; i < numSamples; ++i)
-        lastLimited = wanted[i] >= 1.0 && gains[i] >= 1.0 ? lastLimited : i;
+    {
+        const bool clean = (wanted[i] >= 1.0) & (gains[i] >= 1.0);
+        lastLimited = clean ? lastLimited : i;
+    }
     cleanSamples = lastLimited < 0 ? std::min (cleanSamples + numSamples, runLimit) : numSamples - 1 - lastLimited;
 }
 
