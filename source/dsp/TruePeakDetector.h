@@ -10,8 +10,9 @@ namespace vorn
 // 100 kHz it also takes the points that standard loudness meters read: theirs is a short 4x
 // interpolator (a 49-tap Hann-windowed sinc, 12 taps a phase) that reads the upper middle of the
 // band up to 0.08 dB high and clipped transients higher still, so a ceiling they are to confirm
-// must hold for their points too. Single precision, with every history kept twice in a row so
-// that a filter window never wraps.
+// must hold for their points too. Single precision; the input history is kept twice in a row so
+// that a filter window never wraps, and a run of samples goes through the fractional
+// interpolators four points to the lanes, each point summed as if it were alone.
 class TruePeakDetector
 {
 public:
@@ -101,7 +102,7 @@ private:
     // The centre and the fractional points of four consecutive stage windows, lane by lane.
     struct StageGroup
     {
-        Lanes centre;
+        Lanes centre {};
         Lanes fractional[maxPhases - 1] {};
     };
 

@@ -196,7 +196,7 @@ void TruePeakLimiter::activeChunkGains (const double* left, const double* right,
     int lastLimited = -1;
     for (int i = 0; i < numSamples; ++i)
     {
-        const bool clean = (wanted[i] >= 1.0) & (gains[i] >= 1.0);
+        const bool clean = std::min (wanted[i], gains[i]) >= 1.0;
         lastLimited = clean ? lastLimited : i;
     }
     cleanSamples = lastLimited < 0 ? std::min (cleanSamples + numSamples, runLimit) : numSamples - 1 - lastLimited;
