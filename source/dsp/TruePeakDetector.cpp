@@ -69,41 +69,49 @@ float sumOfLanes (Lanes v) noexcept
     return (v[0] + v[2]) + (v[1] + v[3]);
 }
 
-Lanes reversedLanes (Lanes v) noexcept
+// The dot products of the taps, each given in every lane, with the four windows from firstWindow
+// on, one per lane: partial sums of the taps i mod 4, then (p0 + p1) + (p2 + p3).
+template <int numTaps>
+Lanes fourDotProducts (const Lanes* taps, const float* firstWindow) noexcept
+{
+    Lanes partial[partialSums];
+    for (int i = 0; i < partialSums; ++i)
+        partial[i] = taps[i] * loadLanes (firstWindow + i);
+    for (int i = partialSums; i < numTaps; ++i)
+        partial[i % partialSums] += taps[i] * loadLanes (firstWindow + i);
+    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
+}
+
+// The lanes l0 ... l3 of a followed by b (0 to 3 from a, 4 to 7 from b).
+template <int l0, int l1, int l2, int l3>
+Lanes pickLanes (Lanes a, Lanes b) noexcept
 {
 #if defined(__clang__)
-    return __builtin_shufflevector (v, v, 3, 2, 1, 0);
+    return __builtin_shufflevector (a, b, l0, l1, l2, l3);
 #else
-    return __builtin_shuffle (v, LaneMask { 3, 2, 1, 0 });
+    return __builtin_shuffle (a, b, LaneMask { l0, l1, l2, l3 });
 #endif
+}
+
+Lanes reversedLanes (Lanes v) noexcept
+{
+    return pickLanes<3, 2, 1, 0> (v, v);
 }
 
 // {first, v[0], v[1], v[2]}: each lane gets the point before its own.
 Lanes shiftedIn (Lanes v, float first) noexcept
 {
-#if defined(__clang__)
-    return __builtin_shufflevector (v, everyLane (first), 4, 0, 1, 2);
-#else
-    return __builtin_shuffle (v, everyLane (first), LaneMask { 4, 0, 1, 2 });
-#endif
+    return pickLanes<4, 0, 1, 2> (v, everyLane (first));
 }
 
 Lanes evenLanes (Lanes a, Lanes b) noexcept
 {
-#if defined(__clang__)
-    return __builtin_shufflevector (a, b, 0, 2, 4, 6);
-#else
-    return __builtin_shuffle (a, b, LaneMask { 0, 2, 4, 6 });
-#endif
+    return pickLanes<0, 2, 4, 6> (a, b);
 }
 
 Lanes oddLanes (Lanes a, Lanes b) noexcept
 {
-#if defined(__clang__)
-    return __builtin_shufflevector (a, b, 1, 3, 5, 7);
-#else
-    return __builtin_shuffle (a, b, LaneMask { 1, 3, 5, 7 });
-#endif
+    return pickLanes<1, 3, 5, 7> (a, b);
 }
 
 // std::max, lane by lane: a NaN in a wins, one in b does not.
@@ -397,13 +405,7 @@ TruePeakDetector::StageGroup TruePeakDetector::fourStageWindows (const float* fi
     group.centre = loadLanes (firstWindow + centreIndex);
     for (int k = 0; k < phases - 1; ++k)
     {
-        const Lanes* taps = polyphaseEveryLane[k];
-        Lanes partial[partialSums];
-        for (int i = 0; i < partialSums; ++i)
-            partial[i] = taps[i] * loadLanes (firstWindow + i);
-        for (int i = partialSums; i < stageTaps; ++i)
-            partial[i % partialSums] += taps[i] * loadLanes (firstWindow + i);
-        group.fractional[k] = (partial[0] + partial[1]) + (partial[2] + partial[3]);
+        group.fractional[k] = fourDotProducts<stageTaps> (polyphaseEveryLane[k], firstWindow);
     }
     return group;
 }
@@ -495,13 +497,7 @@ TruePeakDetector::Lanes TruePeakDetector::fourMeterPeaks (const float* firstWind
     Lanes points[meterFactor - 1];
     for (int k = 0; k < meterFactor - 1; ++k)
     {
-        const Lanes* taps = meterTapsEveryLane[k];
-        Lanes partial[partialSums];
-        for (int i = 0; i < partialSums; ++i)
-            partial[i] = taps[i] * loadLanes (samples + i);
-        for (int i = partialSums; i < meterTaps; ++i)
-            partial[i % partialSums] += taps[i] * loadLanes (samples + i);
-        points[k] = magnitudes ((partial[0] + partial[1]) + (partial[2] + partial[3]));
+        points[k] = magnitudes (fourDotProducts<meterTaps> (meterTapsEveryLane[k], samples));
     }
     // std::max, lane by lane.
     const Lanes firstTwo = points[0] < points[1] ? points[1] : points[0];
