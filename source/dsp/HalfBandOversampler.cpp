@@ -35,20 +35,30 @@ double thiranCoefficient (double fraction) noexcept
     return (1.0 - part) / (1.0 + part);
 }
 
+// The two lanes of a sample are two doubles in a row, so the channels go in and out through plain
+// arrays of doubles: the compiler then moves whole vectors, pairing the samples with shuffles,
+// where moving lane by lane takes a scalar store per channel and sample.
 void interleave (const juce::dsp::AudioBlock<const double>& block, StereoLanes* lanes) noexcept
 {
     const auto n = block.getNumSamples();
     const double* left = block.getChannelPointer (0);
+    auto* samples = reinterpret_cast<double*> (lanes);
     if (block.getNumChannels() > 1)
     {
         const double* right = block.getChannelPointer (1);
         for (size_t i = 0; i < n; ++i)
-            lanes[i] = StereoLanes::of (left[i], right[i]);
+        {
+            samples[2 * i] = left[i];
+            samples[2 * i + 1] = right[i];
+        }
     }
     else
     {
         for (size_t i = 0; i < n; ++i)
-            lanes[i] = StereoLanes::of (left[i], 0.0);
+        {
+            samples[2 * i] = left[i];
+            samples[2 * i + 1] = 0.0;
+        }
     }
 }
 
@@ -56,19 +66,20 @@ void deinterleave (const StereoLanes* lanes, juce::dsp::AudioBlock<double>& bloc
 {
     const auto n = block.getNumSamples();
     double* left = block.getChannelPointer (0);
+    const auto* samples = reinterpret_cast<const double*> (lanes);
     if (block.getNumChannels() > 1)
     {
         double* right = block.getChannelPointer (1);
         for (size_t i = 0; i < n; ++i)
         {
-            left[i] = lanes[i].left();
-            right[i] = lanes[i].right();
+            left[i] = samples[2 * i];
+            right[i] = samples[2 * i + 1];
         }
     }
     else
     {
         for (size_t i = 0; i < n; ++i)
-            left[i] = lanes[i].left();
+            left[i] = samples[2 * i];
     }
 }
 } // namespace

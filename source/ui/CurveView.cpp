@@ -1,6 +1,6 @@
 #include "ui/CurveView.h"
 
-#include "dsp/ClipCurve.h"
+#include "dsp/ClipShape.h"
 #include "dsp/Decibels.h"
 #include "plugin/PluginProcessor.h"
 #include "state/Settings.h"

@@ -1,4 +1,4 @@
-#include "dsp/ClipCurve.h"
+#include "dsp/ClipShape.h"
 #include "support/Pixels.h"
 #include "support/ProcessorFixture.h"
 #include "support/ScopedLanguage.h"
