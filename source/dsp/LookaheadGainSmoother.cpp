@@ -1,6 +1,7 @@
 #include "dsp/LookaheadGainSmoother.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vorn
 {
@@ -10,11 +11,8 @@ namespace
 // gain this close counts as unity so that the limiter can pass audio bit-exact again.
 constexpr double unitySnap = 1.0e-9;
 
-// index % capacity for index < 2 * capacity, without the integer division.
-int wrapped (int index, int capacity) noexcept
-{
-    return index >= capacity ? index - capacity : index;
-}
+// The minimum of no requests at all.
+constexpr double noRequest = std::numeric_limits<double>::infinity();
 } // namespace
 
 void LookaheadGainSmoother::prepare (int newWindow, double newReleaseCoefficient)
@@ -23,8 +21,8 @@ void LookaheadGainSmoother::prepare (int newWindow, double newReleaseCoefficient
     averageLength = window / 2;
     releaseCoefficient = newReleaseCoefficient;
 
-    queueGains.assign (static_cast<size_t> (window + 1), 1.0);
-    queueIndices.assign (static_cast<size_t> (window + 1), 0);
+    blockRequests.assign (static_cast<size_t> (window + 1), 1.0);
+    previousBlockTails.assign (static_cast<size_t> (window + 2), noRequest);
     firstAverageRing.assign (static_cast<size_t> (averageLength), 1.0);
     secondAverageRing.assign (static_cast<size_t> (averageLength), 1.0);
     reset();
@@ -32,9 +30,8 @@ void LookaheadGainSmoother::prepare (int newWindow, double newReleaseCoefficient
 
 void LookaheadGainSmoother::reset() noexcept
 {
-    queueFront = 0;
-    queueSize = 0;
-    sampleIndex = 0;
+    std::fill (previousBlockTails.begin(), previousBlockTails.end(), noRequest);
+    blockPos = 0;
     held = 1.0;
 
     std::fill (firstAverageRing.begin(), firstAverageRing.end(), 1.0);
@@ -53,32 +50,21 @@ double LookaheadGainSmoother::next (double requestedGain) noexcept
 
 // The running sums chain every sample to the one before, but their divisions do not: in separate
 // passes over the block the divisions overlap one another instead of each waiting on its sum.
+// Each pass keeps its running state in locals: a store into a ring might otherwise be the member
+// it is adding to, for all the compiler knows, and every sample would wait on memory.
 void LookaheadGainSmoother::process (const double* requestedGains, double* gains, int count) noexcept
 {
-    double sums[maxBlock];
+    double heldGains[maxBlock];
+    hold (requestedGains, heldGains, count);
+
     double firstAverages[maxBlock];
+    runningSums (heldGains, firstAverageRing.data(), firstSum, firstAverages, count);
+    for (int i = 0; i < count; ++i)
+        firstAverages[i] /= averageLength;
 
-    int pos = averagePos;
-    for (int i = 0; i < count; ++i)
-    {
-        const double heldGain = hold (requestedGains[i]);
-        firstSum += heldGain - firstAverageRing[static_cast<size_t> (pos)];
-        firstAverageRing[static_cast<size_t> (pos)] = heldGain;
-        sums[i] = firstSum;
-        pos = nextAveragePos (pos);
-    }
-    for (int i = 0; i < count; ++i)
-        firstAverages[i] = sums[i] / averageLength;
-
-    pos = averagePos;
-    for (int i = 0; i < count; ++i)
-    {
-        secondSum += firstAverages[i] - secondAverageRing[static_cast<size_t> (pos)];
-        secondAverageRing[static_cast<size_t> (pos)] = firstAverages[i];
-        sums[i] = secondSum;
-        pos = nextAveragePos (pos);
-    }
-    averagePos = pos;
+    double sums[maxBlock];
+    runningSums (firstAverages, secondAverageRing.data(), secondSum, sums, count);
+    averagePos = (averagePos + count) % averageLength;
 
     for (int i = 0; i < count; ++i)
     {
@@ -87,30 +73,53 @@ void LookaheadGainSmoother::process (const double* requestedGains, double* gains
     }
 }
 
-// The lowest request of the last window + 1, released exponentially once the requests rise.
-double LookaheadGainSmoother::hold (double requestedGain) noexcept
+// The sum of the last averageLength values, after each of count new ones, taking them through the
+// ring from averagePos on.
+void LookaheadGainSmoother::runningSums (const double* values, double* ring, double& sum, double* sums, int count) const noexcept
 {
-    const int capacity = window + 1;
-
-    // The oldest request leaves once it is window + 1 samples old; at most one per sample.
-    if (queueSize > 0 && queueIndices[static_cast<size_t> (queueFront)] < sampleIndex - window)
+    double running = sum;
+    for (int i = 0, pos = averagePos; i < count; ++i, pos = nextAveragePos (pos))
     {
-        queueFront = wrapped (queueFront + 1, capacity);
-        --queueSize;
+        running += values[i] - ring[pos];
+        ring[pos] = values[i];
+        sums[i] = running;
+    }
+    sum = running;
+}
+
+// The lowest request of the last window + 1, released exponentially once the requests rise.
+// The requests go in blocks of window + 1: the window then spans the tail of the block before and
+// the start of this one, and the minimum of each is kept up to date without a branch on the
+// requests themselves, which loud material would mispredict.
+void LookaheadGainSmoother::hold (const double* requestedGains, double* heldGains, int count) noexcept
+{
+    const int blockLength = window + 1;
+    double* const requests = blockRequests.data();
+    double* const tails = previousBlockTails.data();
+    int pos = blockPos;
+    double startMinimum = blockStartMinimum;
+    double release = held;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double requestedGain = requestedGains[i];
+        requests[pos] = requestedGain;
+        startMinimum = pos == 0 || requestedGain < startMinimum ? requestedGain : startMinimum;
+        const double tailMinimum = tails[pos + 1];
+        const double windowMinimum = tailMinimum < startMinimum ? tailMinimum : startMinimum;
+        release = windowMinimum < release ? windowMinimum : release + (windowMinimum - release) * releaseCoefficient;
+        heldGains[i] = release;
+
+        if (++pos == blockLength)
+        {
+            for (int j = blockLength - 1; j >= 0; --j)
+                tails[j] = requests[j] < tails[j + 1] ? requests[j] : tails[j + 1];
+            pos = 0;
+        }
     }
 
-    // Requests no lower than the new one can never be the minimum again.
-    while (queueSize > 0 && queueGains[static_cast<size_t> (wrapped (queueFront + queueSize - 1, capacity))] >= requestedGain)
-        --queueSize;
-
-    const auto back = static_cast<size_t> (wrapped (queueFront + queueSize, capacity));
-    queueGains[back] = requestedGain;
-    queueIndices[back] = sampleIndex;
-    ++queueSize;
-    ++sampleIndex;
-
-    const double windowMinimum = queueGains[static_cast<size_t> (queueFront)];
-    held = windowMinimum < held ? windowMinimum : held + (windowMinimum - held) * releaseCoefficient;
-    return held;
+    blockPos = pos;
+    blockStartMinimum = startMinimum;
+    held = release;
 }
 } // namespace vorn

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 namespace vorn
@@ -30,19 +29,20 @@ public:
     void process (const double* requestedGains, double* gains, int count) noexcept;
 
 private:
-    double hold (double requestedGain) noexcept;
+    void hold (const double* requestedGains, double* heldGains, int count) noexcept;
+    void runningSums (const double* values, double* ring, double& sum, double* sums, int count) const noexcept;
     int nextAveragePos (int pos) const noexcept { return pos + 1 == averageLength ? 0 : pos + 1; }
 
     int window = 2;
     int averageLength = 1;
     double releaseCoefficient = 1.0;
 
-    // Sliding minimum: requests in order of arrival with strictly rising gains.
-    std::vector<double> queueGains;
-    std::vector<std::int64_t> queueIndices;
-    int queueFront = 0;
-    int queueSize = 0;
-    std::int64_t sampleIndex = 0;
+    // This block's requests so far and their minimum; for the block before, the minimum of its
+    // requests from each position to its end (none past the end).
+    std::vector<double> blockRequests;
+    std::vector<double> previousBlockTails;
+    double blockStartMinimum = 1.0;
+    int blockPos = 0;
 
     double held = 1.0;
 

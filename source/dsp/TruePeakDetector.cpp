@@ -69,13 +69,55 @@ float sumOfLanes (Lanes v) noexcept
     return (v[0] + v[2]) + (v[1] + v[3]);
 }
 
-Lanes reversedLanes (Lanes v) noexcept
+// The dot products of the taps, each given in every lane, with the four windows from firstWindow
+// on, one per lane: partial sums of the taps i mod 4, then (p0 + p1) + (p2 + p3).
+template <int numTaps>
+Lanes fourDotProducts (const Lanes* taps, const float* firstWindow) noexcept
+{
+    Lanes partial[partialSums];
+    for (int i = 0; i < partialSums; ++i)
+        partial[i] = taps[i] * loadLanes (firstWindow + i);
+    for (int i = partialSums; i < numTaps; ++i)
+        partial[i % partialSums] += taps[i] * loadLanes (firstWindow + i);
+    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
+}
+
+// The lanes l0 ... l3 of a followed by b (0 to 3 from a, 4 to 7 from b).
+template <int l0, int l1, int l2, int l3>
+Lanes pickLanes (Lanes a, Lanes b) noexcept
 {
 #if defined(__clang__)
-    return __builtin_shufflevector (v, v, 3, 2, 1, 0);
+    return __builtin_shufflevector (a, b, l0, l1, l2, l3);
 #else
-    return __builtin_shuffle (v, LaneMask { 3, 2, 1, 0 });
+    return __builtin_shuffle (a, b, LaneMask { l0, l1, l2, l3 });
 #endif
+}
+
+Lanes reversedLanes (Lanes v) noexcept
+{
+    return pickLanes<3, 2, 1, 0> (v, v);
+}
+
+// {first, v[0], v[1], v[2]}: each lane gets the point before its own.
+Lanes shiftedIn (Lanes v, float first) noexcept
+{
+    return pickLanes<4, 0, 1, 2> (v, everyLane (first));
+}
+
+Lanes evenLanes (Lanes a, Lanes b) noexcept
+{
+    return pickLanes<0, 2, 4, 6> (a, b);
+}
+
+Lanes oddLanes (Lanes a, Lanes b) noexcept
+{
+    return pickLanes<1, 3, 5, 7> (a, b);
+}
+
+// std::max, lane by lane: a NaN in a wins, one in b does not.
+Lanes larger (Lanes a, Lanes b) noexcept
+{
+    return a < b ? b : a;
 }
 
 // For each lane, the vertex of the parabola through the three consecutive points before,
@@ -91,6 +133,15 @@ Lanes parabolaPeaks (Lanes before, Lanes middle, Lanes after) noexcept
     const Lanes slope = after - before;
     const Lanes vertex = magnitudes (middle - slope * slope / (8.0f * curvature));
     return reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (vertex) & isPeak);
+}
+
+// The candidate of the point after: its own magnitude or the vertex of its parabola, whichever is
+// larger.
+Lanes candidate (Lanes before, Lanes middle, Lanes after) noexcept
+{
+    const Lanes points = magnitudes (after);
+    const Lanes vertices = parabolaPeaks (before, middle, after);
+    return points < vertices ? vertices : points;
 }
 
 } // namespace
@@ -145,7 +196,8 @@ void TruePeakDetector::design (double sampleRate) noexcept
             meterTapsEveryLane[k - 1][i] = everyLane (meterPhases[i][k - 1]);
 
     constexpr double fractionalTaperSpan = stageTaps / 2.0 + 1.0; // stageTaps is even
-    std::fill (std::begin (polyphase), std::end (polyphase), Lanes {});
+    for (auto& taps : polyphaseEveryLane)
+        std::fill (std::begin (taps), std::end (taps), Lanes {});
     for (int k = 1; k < phases; ++k)
     {
         // Window points sit at distance (centre + fraction) - i from the interpolation point.
@@ -159,7 +211,7 @@ void TruePeakDetector::design (double sampleRate) noexcept
             sum += terms[i];
         }
         for (int i = 0; i < stageTaps; ++i)
-            polyphase[i][k - 1] = static_cast<float> (terms[i] / sum);
+            polyphaseEveryLane[k - 1][i] = everyLane (static_cast<float> (terms[i] / sum));
     }
 
     clearState();
@@ -168,13 +220,12 @@ void TruePeakDetector::design (double sampleRate) noexcept
 void TruePeakDetector::clearState() noexcept
 {
     std::fill (std::begin (halfBandHistory), std::end (halfBandHistory), 0.0f);
-    std::fill (std::begin (stageHistory), std::end (stageHistory), Lanes {});
+    std::fill (std::begin (stagePoints), std::end (stagePoints), 0.0f);
     writePos = 0;
     takenPos = 0;
     pending = 0;
     aheadNext = 0;
     aheadCount = 0;
-    stagePos = 0;
     last = 0.0f;
     beforeLast = 0.0f;
     quietPoints = 0;
@@ -193,26 +244,49 @@ void TruePeakDetector::append (const float* samples, int count) noexcept
 
 float TruePeakDetector::measureNext() noexcept
 {
-    if (halfBandOn && aheadNext == aheadCount)
-        computePointsAhead();
+    float peak = 0.0f;
+    measureRun (&peak, 1);
+    return peak;
+}
 
-    const float* window = takeNext();
+void TruePeakDetector::measureRun (float* peaks, int count) noexcept
+{
+    float* const newPoints = stagePoints + stageTaps;
     if (! halfBandOn)
-        return stagePoint (window[halfBandTaps - 1]);
+    {
+        for (int s = 0; s < count; ++s)
+            newPoints[s] = takeNext()[halfBandTaps - 1];
+        runStage (count);
+        std::copy_n (pointPeaks, count, peaks);
+        return;
+    }
 
-    const float delayed = window[halfBandCentre];
-    const float halfway = halfwaysAhead[aheadNext - 1];
+    // Each sample puts the delayed input and the half-sample point after it into the stage.
+    if (aheadCount - aheadNext < count)
+        computePointsAhead();
+    const int firstAhead = aheadNext;
+    for (int s = 0; s < count; ++s)
+    {
+        newPoints[2 * s] = takeNext()[halfBandCentre];
+        newPoints[2 * s + 1] = halfwaysAhead[firstAhead + s];
+    }
+    runStage (2 * count);
 
-    const float delayedPeak = stagePoint (delayed);
-    const float stagePeak = std::max (delayedPeak, stagePoint (halfway));
-    return std::max (stagePeak, meterPeaksAhead[aheadNext - 1]);
+    // Four samples at a time: their points' peaks, delayed input and half-sample point in turn,
+    // and their meters' peaks.
+    for (int s = 0; s < count; s += lanes)
+    {
+        const Lanes first = loadLanes (pointPeaks + 2 * s);
+        const Lanes second = loadLanes (pointPeaks + 2 * s + lanes);
+        const Lanes stagePeaks = larger (evenLanes (first, second), oddLanes (first, second));
+        const Lanes peak = larger (stagePeaks, loadLanes (meterPeaksAhead + firstAhead + s));
+        std::memcpy (peaks + s, &peak, static_cast<size_t> (std::min (lanes, count - s)) * sizeof (float));
+    }
 }
 
 void TruePeakDetector::skipNext() noexcept
 {
-    const float* window = takeNext();
-    if (! halfBandOn)
-        pushStage (window[halfBandTaps - 1]);
+    takeNext();
 }
 
 float TruePeakDetector::measure (float x) noexcept
@@ -244,69 +318,133 @@ void TruePeakDetector::rebuildStage() noexcept
         for (int i = 0; i < inputsPerStageWindow; ++i)
         {
             const float* window = halfBandWindow (inputsPerStageWindow - 1 - i);
-            const Lanes delayed = everyLane (window[halfBandCentre]);
-            const Lanes halfway = everyLane (halfBandPoint (window));
-            stageHistory[2 * i] = stageHistory[2 * i + stageTaps] = delayed;
-            stageHistory[2 * i + 1] = stageHistory[2 * i + 1 + stageTaps] = halfway;
+            stagePoints[2 * i] = window[halfBandCentre];
+            stagePoints[2 * i + 1] = halfBandPoint (window);
         }
-        stagePos = 0;
-    }
-
-    const Lanes* window = stageWindow();
-
-    quietPoints = 0;
-    for (int i = stageTaps - 1; i >= 0 && std::abs (window[i][0]) < gate; --i)
-        ++quietPoints;
-
-    // The last two points the interpolation produced for the previous window centre.
-    const Lanes fractional = fractionalPoints (window);
-    last = fractional[phases - 2];
-    beforeLast = phases > 2 ? fractional[phases - 3] : window[centreIndex][0];
-}
-
-float TruePeakDetector::stagePoint (float point) noexcept
-{
-    pushStage (point);
-    const Lanes* window = stageWindow();
-    const float centre = window[centreIndex][0];
-
-    // Without a branch on the point itself, which loud material would mispredict half the time.
-    const bool windowQuiet = quietPoints >= gateHoldPoints;
-    const bool quiet = ! (std::abs (point) >= gate);
-    quietPoints = static_cast<int> (quiet) * std::min (quietPoints + 1, quietPointsLimit);
-    if (windowQuiet & quiet) // NOLINT(readability-implicit-bool-conversion): no second branch
-    {
-        // Keep the parabola points in step with the centre, as the interpolating path does.
-        beforeLast = last;
-        last = centre;
-        return std::abs (centre);
-    }
-
-    // The points in order are beforeLast, last, the centre and the fractional ones; every
-    // lane tests one of them after last as the end of a parabola.
-    const Lanes fractional = fractionalPoints (window);
-    const Lanes after = { centre, fractional[0], fractional[1], fractional[2] };
-    const Lanes middle = { last, centre, fractional[0], fractional[1] };
-    const Lanes before = { beforeLast, last, centre, fractional[0] };
-    const Lanes vertices = parabolaPeaks (before, middle, after);
-
-    // Each point's candidate is its own magnitude or its parabola's vertex, whichever is
-    // larger; they are taken in order, as a first NaN must win and a later one must not.
-    const Lanes points = magnitudes (after);
-    const Lanes candidates = points < vertices ? vertices : points;
-    float peak = std::max (candidates[0], candidates[1]);
-    if (phases == maxPhases)
-    {
-        peak = std::max (std::max (peak, candidates[2]), candidates[3]);
-        beforeLast = fractional[1];
-        last = fractional[2];
     }
     else
     {
-        beforeLast = centre;
-        last = fractional[0];
+        std::copy_n (halfBandWindow (0) + halfBandTaps - stageTaps, stageTaps, stagePoints);
     }
-    return peak;
+
+    quietPoints = 0;
+    for (int i = stageTaps - 1; i >= 0 && std::abs (stagePoints[i]) < gate; --i)
+        ++quietPoints;
+
+    // The parabolas of the next point reach back to the last two points of the newest window.
+    handOver (fourStageWindows (stagePoints), 0);
+}
+
+// Runs the stage over the count points after the newest stageTaps, four at a time: the peak of
+// each point's window into pointPeaks, then those points become the newest.
+void TruePeakDetector::runStage (int count) noexcept
+{
+    float* const peaks = pointPeaks;
+    for (int n = 0; n < count; n += lanes)
+    {
+        const int inGroup = std::min (lanes, count - n);
+        const int skipped = gateDecisions (stagePoints + stageTaps + n, inGroup);
+        // The window of point n + j starts just after point n + j - stageTaps.
+        const float* firstWindow = stagePoints + n + 1;
+        if (skipped == 0)
+        {
+            groupPeaks (fourStageWindows (firstWindow), peaks + n, inGroup);
+            continue;
+        }
+
+        // Only where a quiet stretch begins or ends do skipped and interpolated points meet in
+        // one group; within it, every point is skipped.
+        for (int j = 0; j < inGroup; ++j)
+        {
+            if ((skipped >> j & 1) == 0)
+            {
+                groupPeaks (fourStageWindows (firstWindow + j), peaks + n + j, 1);
+                continue;
+            }
+            // Keep the parabola points in step with the centre, as the interpolating path does.
+            const float centre = firstWindow[j + centreIndex];
+            beforeLast = last;
+            last = centre;
+            peaks[n + j] = std::abs (centre);
+        }
+    }
+    std::memmove (stagePoints, stagePoints + count, stageTaps * sizeof (float));
+}
+
+// Counts the quiet points on through count new points and returns, bit j for point j, which of
+// them skip the interpolation: those that, with the whole window before them, stay below the gate.
+int TruePeakDetector::gateDecisions (const float* newPoints, int count) noexcept
+{
+    // While the quiet run is too short to reach a whole window within the group, nothing is
+    // skipped and only the run's new length matters.
+    if (count == lanes && quietPoints + lanes <= gateHoldPoints)
+    {
+        const LaneMask quiet = ~(magnitudes (loadLanes (newPoints)) >= everyLane (gate)) & 1;
+        for (int j = 0; j < lanes; ++j)
+            quietPoints = quiet[j] * (quietPoints + 1);
+        return 0;
+    }
+
+    int skipped = 0;
+    for (int j = 0; j < count; ++j)
+    {
+        // Without a branch on the point itself, which loud material would mispredict half the time.
+        const bool windowQuiet = quietPoints >= gateHoldPoints;
+        const bool quiet = ! (std::abs (newPoints[j]) >= gate);
+        quietPoints = static_cast<int> (quiet) * std::min (quietPoints + 1, quietPointsLimit);
+        skipped |= static_cast<int> (windowQuiet && quiet) << j;
+    }
+    return skipped;
+}
+
+// The centres and the points k / phases past them of the four windows from firstWindow on, each
+// window in its own lane and each point summed in the same order whatever its lane.
+TruePeakDetector::StageGroup TruePeakDetector::fourStageWindows (const float* firstWindow) const noexcept
+{
+    StageGroup group;
+    group.centre = loadLanes (firstWindow + centreIndex);
+    for (int k = 0; k < phases - 1; ++k)
+    {
+        group.fractional[k] = fourDotProducts<stageTaps> (polyphaseEveryLane[k], firstWindow);
+    }
+    return group;
+}
+
+// The peaks of the first count windows of a group (all four lanes are stored), none of them skipped: each the largest of the
+// candidates of its centre and its fractional points, taken in order, as a first NaN must win and
+// a later one must not.
+void TruePeakDetector::groupPeaks (const StageGroup& group, float* peaks, int count) noexcept
+{
+    const Lanes& centre = group.centre;
+    const Lanes* fractional = group.fractional;
+
+    // The two points before a window's centre are the previous window's last two.
+    const bool fourPhases = phases == maxPhases;
+    const Lanes lastPoints = shiftedIn (fourPhases ? fractional[2] : fractional[0], last);
+    const Lanes beforeLastPoints = shiftedIn (fourPhases ? fractional[1] : centre, beforeLast);
+
+    Lanes peak = larger (candidate (beforeLastPoints, lastPoints, centre), candidate (lastPoints, centre, fractional[0]));
+    if (fourPhases)
+        peak = larger (larger (peak, candidate (centre, fractional[0], fractional[1])), candidate (fractional[0], fractional[1], fractional[2]));
+
+    std::memcpy (peaks, &peak, sizeof (peak));
+    handOver (group, count - 1);
+}
+
+// Makes the last two points of the window in this lane the ones the next window's parabolas
+// start from.
+void TruePeakDetector::handOver (const StageGroup& group, int lane) noexcept
+{
+    if (phases == maxPhases)
+    {
+        beforeLast = group.fractional[1][lane];
+        last = group.fractional[2][lane];
+    }
+    else
+    {
+        beforeLast = group.centre[lane];
+        last = group.fractional[0][lane];
+    }
 }
 
 // The point half a sample after the window's centre. The folded taps add each pair of
@@ -359,13 +497,7 @@ TruePeakDetector::Lanes TruePeakDetector::fourMeterPeaks (const float* firstWind
     Lanes points[meterFactor - 1];
     for (int k = 0; k < meterFactor - 1; ++k)
     {
-        const Lanes* taps = meterTapsEveryLane[k];
-        Lanes partial[partialSums];
-        for (int i = 0; i < partialSums; ++i)
-            partial[i] = taps[i] * loadLanes (samples + i);
-        for (int i = partialSums; i < meterTaps; ++i)
-            partial[i % partialSums] += taps[i] * loadLanes (samples + i);
-        points[k] = magnitudes ((partial[0] + partial[1]) + (partial[2] + partial[3]));
+        points[k] = magnitudes (fourDotProducts<meterTaps> (meterTapsEveryLane[k], samples));
     }
     // std::max, lane by lane.
     const Lanes firstTwo = points[0] < points[1] ? points[1] : points[0];
@@ -403,17 +535,6 @@ void TruePeakDetector::computePointsAhead() noexcept
     aheadCount = pending;
 }
 
-// The points k / phases past the window centre, k = 1 ... phases - 1, in lanes 0, 1, ...
-TruePeakDetector::Lanes TruePeakDetector::fractionalPoints (const Lanes* window) const noexcept
-{
-    Lanes partial[partialSums];
-    for (int i = 0; i < partialSums; ++i)
-        partial[i] = polyphase[i] * window[i];
-    for (int i = partialSums; i < stageTaps; ++i)
-        partial[i % partialSums] += polyphase[i] * window[i];
-    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
-}
-
 // The largest of the meters' three points between the window's sixth sample and its seventh.
 float TruePeakDetector::meterPeak (const float* window) const noexcept
 {
@@ -435,12 +556,6 @@ const float* TruePeakDetector::takeNext() noexcept
     if (aheadNext < aheadCount)
         ++aheadNext;
     return halfBandWindow (0);
-}
-
-void TruePeakDetector::pushStage (float point) noexcept
-{
-    stageHistory[stagePos] = stageHistory[stagePos + stageTaps] = everyLane (point);
-    stagePos = stagePos + 1 == stageTaps ? 0 : stagePos + 1;
 }
 
 // The interpolator's window, oldest first, whose newest sample was taken samplesBack samples ago.

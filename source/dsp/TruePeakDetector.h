@@ -10,8 +10,9 @@ namespace vorn
 // 100 kHz it also takes the points that standard loudness meters read: theirs is a short 4x
 // interpolator (a 49-tap Hann-windowed sinc, 12 taps a phase) that reads the upper middle of the
 // band up to 0.08 dB high and clipped transients higher still, so a ceiling they are to confirm
-// must hold for their points too. Single precision, with every history kept twice in a row so
-// that a filter window never wraps.
+// must hold for their points too. Single precision; the input history is kept twice in a row so
+// that a filter window never wraps, and a run of samples goes through the fractional
+// interpolators four points to the lanes, each point summed as if it were alone.
 class TruePeakDetector
 {
 public:
@@ -40,6 +41,11 @@ public:
 
     // Takes the oldest waiting sample as measure() would take it.
     float measureNext() noexcept;
+
+    // Takes the count oldest waiting samples (at most all that wait) as measureNext() would take
+    // them one by one, into peaks; the gate holds for the whole run. The stage then runs over
+    // four points at a time, in the lanes, instead of waiting on each point's predecessor.
+    void measureRun (float* peaks, int count) noexcept;
 
     // Takes the oldest waiting sample as measureCheap() would take it.
     void skipNext() noexcept;
@@ -93,18 +99,26 @@ private:
     static constexpr int meterWindowStart = halfBandCentre - stageTaps / 4 - (meterTaps / 2 - 1);
     static_assert (meterFactor - 1 <= lanes, "one lane per meter phase");
 
-    float stagePoint (float point) noexcept;
+    // The centre and the fractional points of four consecutive stage windows, lane by lane.
+    struct StageGroup
+    {
+        Lanes centre {};
+        Lanes fractional[maxPhases - 1] {};
+    };
+
+    void runStage (int count) noexcept;
+    int gateDecisions (const float* newPoints, int count) noexcept;
+    StageGroup fourStageWindows (const float* firstWindow) const noexcept;
+    void groupPeaks (const StageGroup& group, float* peaks, int count) noexcept;
+    void handOver (const StageGroup& group, int lane) noexcept;
     float halfBandPoint (const float* window) const noexcept;
     Lanes fourHalfBandPoints (const float* firstWindow) const noexcept;
     Lanes fourMeterPeaks (const float* firstWindow) const noexcept;
     void pointsAhead (const float* firstWindow, int first, int count) noexcept;
     void computePointsAhead() noexcept;
-    Lanes fractionalPoints (const Lanes* window) const noexcept;
     float meterPeak (const float* window) const noexcept;
     const float* takeNext() noexcept;
-    void pushStage (float point) noexcept;
     const float* halfBandWindow (int samplesBack) const noexcept;
-    const Lanes* stageWindow() const noexcept { return stageHistory + stagePos; }
 
     bool halfBandOn = true;
     int phases = maxPhases;
@@ -116,26 +130,29 @@ private:
     // a time in the lanes as soon as the first of them is measured: those of the next sample
     // taken are at aheadNext.
     float halfwaysAhead[maxPending] {};
-    float meterPeaksAhead[maxPending] {};
+    // With room for the lanes a last group of fewer than four reads past them.
+    float meterPeaksAhead[maxPending + lanes - 1] {};
     int aheadNext = 0;
     int aheadCount = 0;
-    int stagePos = 0;
     // The interpolator is symmetric, so only its older half is kept: tap j serves both the
     // sample j and the sample 103 - j of the window.
     Lanes halfBand[halfBandTaps / 2 / lanes] {};
     // Tap j of the older half in every lane, for four windows side by side.
     Lanes halfBandEveryLane[halfBandTaps / 2] {};
-    // Transposed: lane k - 1 of row i is the tap at window point i of the interpolator for the
-    // point k / phases past the centre; unused lanes are 0.
-    Lanes polyphase[stageTaps] {};
+    // Row k - 1, column i: the tap at window point i of the interpolator for the point k / phases
+    // past the centre, in every lane.
+    Lanes polyphaseEveryLane[maxPhases - 1][stageTaps] {};
     // Lane k - 1 of row i: the meters' tap at window point i for the point k / 4 past the sixth.
     Lanes meterPhases[meterTaps] {};
     // Row k - 1, column i: the tap of meterPhases[i] for the point k / 4 in every lane.
     Lanes meterTapsEveryLane[meterFactor - 1][meterTaps] {};
-    // The input; above 100 kHz only its newest sample is read.
+    // The input; above 100 kHz it is also the stage's points.
     float halfBandHistory[2 * halfBandRing] {};
-    // Every point is kept in all lanes, ready to multiply a row of polyphase.
-    Lanes stageHistory[2 * stageTaps] {};
+    // The stage's newest stageTaps points, oldest first, then the points of the run being
+    // measured, and room for the lanes a last group of fewer than four reads past them.
+    float stagePoints[stageTaps + 2 * maxPending + lanes - 1] {};
+    // Each point's peak, for the points of the run being measured, stored four at a time.
+    float pointPeaks[2 * maxPending + lanes - 1] {};
     float last = 0.0f;
     float beforeLast = 0.0f;
     int quietPoints = 0;

@@ -101,8 +101,13 @@ void TruePeakLimiter::applyCeiling (double gain) noexcept
 {
     ceilingGain = gain;
     quietLevel = quietShare * ceilingGain;
+}
+
+// Before measuring: a rebuild counts the quiet points against the gate too.
+void TruePeakLimiter::gateDetectors (double ceilingLevel) noexcept
+{
     for (auto& detector : detectors)
-        detector.gate = static_cast<float> (detectorGateShare * ceilingGain);
+        detector.gate = static_cast<float> (detectorGateShare * ceilingLevel);
 }
 
 void TruePeakLimiter::process (double& left, double& right, bool delta) noexcept
@@ -147,30 +152,54 @@ double TruePeakLimiter::nextGain (double left, double right, bool delta) noexcep
         return 1.0;
     }
 
+    gateDetectors (ceilingGain);
     rebuildIfStale();
-    return smoothedGain (measuredWantedGain());
+    return smoothedGain (wantedGain (detectors[0].measureNext(), detectors[1].measureNext(), ceilingGain));
 }
 
 // The same gains as nextGain() for a chunk in which every sample is limited. The detectors go
-// through all of it first: the smoother's branches then wait on a load, not on the detectors'
-// long chains of arithmetic, which a misprediction would otherwise expose sample after sample.
+// through all of it first, in runs that keep one ceiling and so one gate: the smoother's branches
+// then wait on a load, not on the detectors' long chains of arithmetic, which a misprediction
+// would otherwise expose sample after sample.
 void TruePeakLimiter::activeChunkGains (const double* left, const double* right, double* gains, int numSamples) noexcept
 {
-    double wanted[gainChunk] {};
+    double ceilings[gainChunk];
     for (int i = 0; i < numSamples; ++i)
     {
         followCeilingAndLevel (left[i], right[i]);
-        // After the ceiling: a rebuild counts the quiet points against the gate it sets.
-        rebuildIfStale();
-        wanted[i] = measuredWantedGain();
+        ceilings[i] = ceilingGain;
     }
+
+    float peaks[2][gainChunk];
+    for (int start = 0, end = 0; start < numSamples; start = end)
+    {
+        end = start + 1;
+        while (end < numSamples && ceilings[end] == ceilings[start])
+            ++end;
+
+        gateDetectors (ceilings[start]);
+        rebuildIfStale();
+        for (size_t ch = 0; ch < detectors.size(); ++ch)
+            detectors[ch].measureRun (peaks[ch] + start, end - start);
+    }
+
+    double wanted[gainChunk];
+    for (int i = 0; i < numSamples; ++i)
+        wanted[i] = wantedGain (peaks[0][i], peaks[1][i], ceilings[i]);
 
     // No sample here has run clean long enough to set the smoother to unity: every one goes
     // through it.
     smootherAtUnity = false;
     smoother.process (wanted, gains, numSamples);
+
+    // The clean run goes on from the last sample that was limited, without a branch per sample.
+    int lastLimited = -1;
     for (int i = 0; i < numSamples; ++i)
-        cleanSamples = wanted[i] >= 1.0 && gains[i] >= 1.0 ? std::min (cleanSamples + 1, runLimit) : 0;
+    {
+        const bool clean = std::min (wanted[i], gains[i]) >= 1.0;
+        lastLimited = clean ? lastLimited : i;
+    }
+    cleanSamples = lastLimited < 0 ? std::min (cleanSamples + numSamples, runLimit) : numSamples - 1 - lastLimited;
 }
 
 void TruePeakLimiter::followCeilingAndLevel (double left, double right) noexcept
@@ -192,13 +221,11 @@ void TruePeakLimiter::rebuildIfStale() noexcept
     }
 }
 
-// The gain that would bring the louder channel's next true peak down to the ceiling, or 1.
-double TruePeakLimiter::measuredWantedGain() noexcept
+// The gain that would bring the louder channel's true peak down to the ceiling, or 1.
+double TruePeakLimiter::wantedGain (double peakLeft, double peakRight, double ceilingLevel) noexcept
 {
-    const double peakLeft = detectors[0].measureNext();
-    const double peakRight = detectors[1].measureNext();
-    const double wantedLeft = peakLeft > ceilingGain ? ceilingGain / peakLeft : 1.0;
-    const double wantedRight = peakRight > ceilingGain ? ceilingGain / peakRight : 1.0;
+    const double wantedLeft = peakLeft > ceilingLevel ? ceilingLevel / peakLeft : 1.0;
+    const double wantedRight = peakRight > ceilingLevel ? ceilingLevel / peakRight : 1.0;
     return std::min (wantedLeft, wantedRight);
 }
 

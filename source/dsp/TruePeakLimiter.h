@@ -64,8 +64,9 @@ private:
     void activeChunkGains (const double* left, const double* right, double* gains, int numSamples) noexcept;
     void followCeilingAndLevel (double left, double right) noexcept;
     void applyCeiling (double gain) noexcept;
+    void gateDetectors (double ceilingLevel) noexcept;
     void rebuildIfStale() noexcept;
-    double measuredWantedGain() noexcept;
+    static double wantedGain (double peakLeft, double peakRight, double ceilingLevel) noexcept;
     double smoothedGain (double wanted) noexcept;
     void idle() noexcept;
     void setSmootherToUnity() noexcept;

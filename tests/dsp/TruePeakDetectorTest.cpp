@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -297,6 +299,46 @@ TEST (TruePeakDetector, StateCanBeClearedAndRebuilt)
             EXPECT_EQ (rebuilt.measure (x), expected[static_cast<size_t> (n)]) << rate << " at " << n;
         }
     }
+}
+
+TEST (TruePeakDetector, RunsReadWhatSampleBySampleReads)
+{
+    // Noise whose level swings across the gate, so that quiet stretches begin and end at every
+    // place within a run; a NaN and an infinity check which of the points taken together wins.
+    std::mt19937 random (23);
+    std::vector<double> signal;
+    for (int burst = 0; burst < 4; ++burst)
+        for (const double x : noiseBurst (random, 48000.0, 20000.0))
+            signal.push_back (x * (0.3 + 0.3 * std::sin (0.01 * static_cast<double> (signal.size()))));
+    signal[700] = std::numeric_limits<double>::quiet_NaN();
+    signal[1500] = std::numeric_limits<double>::infinity();
+
+    const auto sameBits = [] (float a, float b) { return (std::isnan (a) && std::isnan (b)) || a == b; };
+    constexpr int runLengths[] = { 1, 4, 3, 64, 7, 2, 13, 5 };
+    for (const double rate : { 48000.0, 192000.0 })
+        for (const float gate : { 0.0f, 0.5f })
+        {
+            TruePeakDetector oneByOne, inRuns;
+            for (auto* detector : { &oneByOne, &inRuns })
+            {
+                detector->design (rate);
+                detector->gate = gate;
+            }
+            const auto expected = readings (oneByOne, signal, rate);
+
+            std::vector<float> input (expected.size(), 0.0f);
+            std::copy (signal.begin(), signal.end(), input.begin());
+            std::vector<float> got (expected.size());
+            for (size_t start = 0, run = 0; start < input.size(); ++run)
+            {
+                const int length = std::min (runLengths[run % std::size (runLengths)], static_cast<int> (input.size() - start));
+                inRuns.append (input.data() + start, length);
+                inRuns.measureRun (got.data() + start, length);
+                start += static_cast<size_t> (length);
+            }
+            for (size_t n = 0; n < expected.size(); ++n)
+                ASSERT_PRED2 (sameBits, got[n], expected[n]) << rate << " gate " << gate << " at " << n;
+        }
 }
 
 TEST (TruePeakDetector, GateSkipsOnlyWhatCannotReachIt)
