@@ -13,11 +13,6 @@ namespace
 constexpr double maxKneeWidthDb = 24.0;
 constexpr double hardKneeWidthDb = 0.01;
 
-bool hasSoftKnee (const ClipShape& shape) noexcept
-{
-    return shape.family == CurveFamily::decibelKnee && ! shape.hard;
-}
-
 double classicOutput (const ClipShape& shape, double t) noexcept
 {
     return t >= 1.0 ? 1.0 : classicPolynomials (shape, t, integerPower (t, shape.order1));

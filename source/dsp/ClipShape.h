@@ -32,6 +32,12 @@ struct ClipShape
 
 ClipShape makeClipShape (ClipMode mode, double softness) noexcept;
 
+// PRO and HYBRID with a knee wide enough to shape anything; inline for the vectorised loops.
+inline bool hasSoftKnee (const ClipShape& shape) noexcept
+{
+    return shape.family == CurveFamily::decibelKnee && ! shape.hard;
+}
+
 // Output magnitude for a normalised input magnitude t >= 0; never above 1, and t itself
 // below the knee.
 double shapeOutput (const ClipShape& shape, double t) noexcept;

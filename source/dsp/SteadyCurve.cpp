@@ -77,7 +77,7 @@ inline void steadyCurveLoops (const SteadyCurve& curve, double* samples, int num
 {
     const auto& shape = curve.shape;
     const bool saturator = shape.family == CurveFamily::saturator;
-    const bool softKnee = shape.family == CurveFamily::decibelKnee && ! shape.hard;
+    const bool softKnee = hasSoftKnee (shape);
     if (! saturator && ! softKnee)
     {
         applyShaped (curve, samples, numSamples, [] (double t, int) { return std::min (t, 1.0); });
