@@ -34,18 +34,7 @@ std::unique_ptr<VornAudioProcessor> preparedAtX1 (int channels = 2)
 TEST (Processor, FreshInstanceHasTheDefaultsOfTheParameterTable)
 {
     VornAudioProcessor processor;
-    const std::pair<const char*, float> defaults[] = {
-        { ParameterIds::ceiling, 0.0f },
-        { ParameterIds::mode, 0.0f },
-        { ParameterIds::softness, 50.0f },
-        { ParameterIds::gain, 0.0f },
-        { ParameterIds::quality, 2.0f },
-        { ParameterIds::renderQuality, 0.0f },
-        { ParameterIds::phase, 0.0f },
-        { ParameterIds::delta, 0.0f },
-        { ParameterIds::bypass, 0.0f },
-    };
-    for (const auto& [id, value] : defaults)
+    for (const auto& [id, value] : parameterDefaults)
         EXPECT_EQ (parameterValue (processor, id), value) << id;
 
     EXPECT_EQ (processor.getParameters().size(), ParameterIds::count);

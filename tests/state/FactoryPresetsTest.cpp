@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace vorn
@@ -16,17 +17,7 @@ namespace
 {
 using Values = std::map<std::string, float>;
 
-const Values defaults = {
-    { ParameterIds::ceiling, 0.0f },
-    { ParameterIds::mode, 0.0f },
-    { ParameterIds::softness, 50.0f },
-    { ParameterIds::gain, 0.0f },
-    { ParameterIds::quality, 2.0f },
-    { ParameterIds::renderQuality, 0.0f },
-    { ParameterIds::phase, 0.0f },
-    { ParameterIds::delta, 0.0f },
-    { ParameterIds::bypass, 0.0f },
-};
+const Values defaults (std::begin (parameterDefaults), std::end (parameterDefaults));
 
 Values with (Values values, const Values& changes)
 {

@@ -4,6 +4,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace vorn
@@ -11,6 +12,20 @@ namespace vorn
 // Helpers for driving a VornAudioProcessor the way a host does.
 namespace ProcessorFixture
 {
+// Every parameter with its default in its own units, written out here rather than read from the
+// layout, so that a changed default fails the tests that rely on it.
+inline const std::pair<const char*, float> parameterDefaults[] = {
+    { ParameterIds::ceiling, 0.0f },
+    { ParameterIds::mode, 0.0f },
+    { ParameterIds::softness, 50.0f },
+    { ParameterIds::gain, 0.0f },
+    { ParameterIds::quality, 2.0f },
+    { ParameterIds::renderQuality, 0.0f },
+    { ParameterIds::phase, 0.0f },
+    { ParameterIds::delta, 0.0f },
+    { ParameterIds::bypass, 0.0f },
+};
+
 inline void setParameter (VornAudioProcessor& processor, const char* id, float realValue)
 {
     auto* parameter = processor.parameters.getParameter (id);
