@@ -38,6 +38,8 @@ double thiranCoefficient (double fraction) noexcept
 // The two lanes of a sample are two doubles in a row, so the channels go in and out through plain
 // arrays of doubles: the compiler then moves whole vectors, pairing the samples with shuffles,
 // where moving lane by lane takes a scalar store per channel and sample.
+static_assert (sizeof (StereoLanes) == 2 * sizeof (double) && alignof (StereoLanes) >= alignof (double),
+               "a run of StereoLanes is read and written as its doubles, left then right");
 void interleave (const juce::dsp::AudioBlock<const double>& block, StereoLanes* lanes) noexcept
 {
     const auto n = block.getNumSamples();
