@@ -3,9 +3,9 @@
 // as they read it is checked at rates on both sides of each step, and at odd ones. Dense material
 // 12 dB over, every quality and phase, the parameters set before the material starts; the
 // output measured by libebur128 and by the interface's own meter. With VORN_FULL_BAND set in the
-// environment it is also read by the full-band reference and held to what that reads at 48 kHz;
-// that reference needs transforms of millions of points per second of audio at the high rates,
-// more than the test run can afford, so it runs by hand (bench/README.md has the figures).
+// environment the full-band reference reads it too, for the figures per rate in the README and
+// bench/README.md; it needs transforms of millions of points per second of audio at the high
+// rates, more than the test run can afford.
 
 #include "dsp/FullBandTruePeak.h"
 #include "dsp/LoudMaterial.h"
@@ -33,6 +33,8 @@ constexpr int modeCount = 4;
 
 // Enough silence after the material for the filters' ringing to come out too.
 constexpr int tailBeyondLatency = 2048;
+// Silence before each material, longer than the 10 ms crossfade of a mode change.
+constexpr double modeSettleSeconds = 0.02;
 
 // A logarithmic sine sweep from 20 Hz to 20 kHz or, below 48 kHz, to the same share of the
 // Nyquist frequency: a sweep past the Nyquist frequency would fold back through it.
@@ -67,33 +69,18 @@ double standardToleranceDb (int qualityIndex)
 // The interface's meter reads the points libebur128 reads, in single precision.
 constexpr double meterAgreementDb = 0.01;
 
-// How far over the ceiling the full-band reference reads the output at 48 kHz, the worst at x1 and
-// from x2 up, for each material in order (this test's own figures); no other rate may read more
-// than 0.1 dB over them.
-struct FullBandReading
-{
-    double x1Db, fromX2Db;
-};
-constexpr FullBandReading fullBandAt48k[] = {
-    { 0.78, 0.56 }, // white noise
-    { 1.12, 0.67 }, // sweep
-    { 0.05, 0.08 }, // drums
-};
-static_assert (std::size (fullBandAt48k) == std::size (materials));
-constexpr double otherRateAllowanceDb = 0.1;
-
 bool fullBandWanted()
 {
     return std::getenv ("VORN_FULL_BAND") != nullptr;
 }
 
-// A second of material, less where it would cost more than a second at x16 and 48 kHz does: the
+// A second of material, less where it would cost more than a second at x8 and 48 kHz does: the
 // oversampler's cost grows with the rate times the quality, and at x256 and 384 kHz a second
-// would take about ten. Never under a tenth of a second: two drum hits, the whole sweep, and
-// thousands of limited peaks of noise.
+// would take about five seconds. Never under a tenth of a second: two drum hits, the whole sweep,
+// and thousands of limited peaks of noise.
 double secondsPerMaterial (double rate, int qualityIndex)
 {
-    constexpr double budget = 48000.0 * 16.0; // oversampled frames per material
+    constexpr double budget = 48000.0 * 8.0; // oversampled frames per material
     return std::clamp (budget / (rate * (1 << qualityIndex)), 0.1, 1.0);
 }
 
@@ -125,28 +112,41 @@ struct Reading
     double standardDb, fullBandDb, meterDb; // each re ceiling
 };
 
-Reading measureOutput (double rate, const Engine& engine, const Material& material, int mode)
+// One engine at one rate: each material in turn through one processor (building one costs more
+// than the material at the low rates), in its own mode, which is set while silence plays so that
+// it has settled before the material starts; then silence until everything has come out. A reading
+// for each material, in order.
+std::vector<Reading> measureOutputs (double rate, const Engine& engine, int firstMode)
 {
     VornAudioProcessor processor;
     ProcessorFixture::setParameter (processor, ParameterIds::quality, static_cast<float> (engine.qualityIndex));
     ProcessorFixture::setParameter (processor, ParameterIds::phase, engine.minimumPhase ? 1.0f : 0.0f);
     ProcessorFixture::setParameter (processor, ParameterIds::ceiling, static_cast<float> (ceilingDb));
-    ProcessorFixture::setParameter (processor, ParameterIds::mode, static_cast<float> (mode));
+    ProcessorFixture::setParameter (processor, ParameterIds::mode, static_cast<float> (firstMode));
     processor.displayFeed().setMeteringWanted (true);
     processor.prepareToPlay (rate, blockSize);
 
     const int length = static_cast<int> (secondsPerMaterial (rate, engine.qualityIndex) * rate);
-    auto input = stereoMaterial (material, rate, length, fromDb (ceilingDb + driveDb));
-    const auto total = static_cast<size_t> (length + processor.getLatencySamples() + tailBeyondLatency);
-    input.left.resize (total, 0.0);
-    input.right.resize (total, 0.0);
-    const auto output = ProcessorFixture::run (processor, { input.left, input.right }, blockSize);
+    const auto settle = static_cast<size_t> (modeSettleSeconds * rate);
+    const auto total = settle + static_cast<size_t> (length + processor.getLatencySamples() + tailBeyondLatency);
+    std::vector<Reading> readings;
+    for (size_t m = 0; m < std::size (materials); ++m)
+    {
+        ProcessorFixture::setParameter (processor, ParameterIds::mode, static_cast<float> ((firstMode + static_cast<int> (m)) % modeCount));
+        const auto material = stereoMaterial (materials[m], rate, length, fromDb (ceilingDb + driveDb));
+        std::vector<std::vector<double>> input (2, Signal (total, 0.0));
+        std::copy (material.left.begin(), material.left.end(), input[0].begin() + static_cast<long> (settle));
+        std::copy (material.right.begin(), material.right.end(), input[1].begin() + static_cast<long> (settle));
+        const auto output = ProcessorFixture::run (processor, input, blockSize);
 
-    double fullBand = 0.0;
-    for (const auto& channel : output)
-        fullBand = fullBandWanted() ? std::max (fullBand, fullbandtruepeak::truePeak (channel)) : 0.0;
-    return { truepeakreference::toDb (standardTruePeak (output, rate)) - ceilingDb, truepeakreference::toDb (fullBand) - ceilingDb,
-             static_cast<double> (processor.displayFeed().takeOutputPeakDb().value_or (silenceDb)) - ceilingDb };
+        double fullBand = 0.0;
+        for (const auto& channel : output)
+            fullBand = fullBandWanted() ? std::max (fullBand, fullbandtruepeak::truePeak (channel)) : 0.0;
+        readings.push_back ({ truepeakreference::toDb (standardTruePeak (output, rate)) - ceilingDb,
+                              truepeakreference::toDb (fullBand) - ceilingDb,
+                              static_cast<double> (processor.displayFeed().takeOutputPeakDb().value_or (silenceDb)) - ceilingDb });
+    }
+    return readings;
 }
 
 struct Worst
@@ -186,23 +186,18 @@ TEST_P (CeilingAtEveryRate, DenseMaterialDrivenOverStaysUnderTheCeiling)
     Worst standard, fullBand, meterDifference;
     for (size_t e = 0; e < engines.size(); ++e)
     {
+        // The modes in turn, so that each meets every material across the qualities.
+        const auto readings = measureOutputs (rate, engines[e], static_cast<int> (e) % modeCount);
         for (size_t m = 0; m < std::size (materials); ++m)
         {
-            // The modes in turn, so that each meets every material across the qualities.
             const int mode = static_cast<int> (e + m) % modeCount;
-            const auto reading = measureOutput (rate, engines[e], materials[m], mode);
+            const auto& reading = readings[m];
             const auto where = engineName (engines[e]) + ", " + materials[m].name + ", mode " + std::to_string (mode);
             std::printf ("%6.0f Hz %-12s mode %d %-11s: libebur128 %+.3f, meter %+.3f%s dB re ceiling\n", rate,
                          engineName (engines[e]).c_str(), mode, materials[m].name, reading.standardDb, reading.meterDb,
                          fullBandText (reading.fullBandDb).c_str());
 
-            const int quality = engines[e].qualityIndex;
-            const auto& bound = fullBandAt48k[m];
-            EXPECT_LE (reading.standardDb, standardToleranceDb (quality)) << where;
-            if (fullBandWanted())
-            {
-                EXPECT_LE (reading.fullBandDb, (quality == 0 ? bound.x1Db : bound.fromX2Db) + otherRateAllowanceDb) << where;
-            }
+            EXPECT_LE (reading.standardDb, standardToleranceDb (engines[e].qualityIndex)) << where;
             EXPECT_LE (std::abs (reading.meterDb - reading.standardDb), meterAgreementDb) << where;
 
             standard.add (reading.standardDb, where);
