@@ -80,8 +80,8 @@ private:
     using Lanes = float __attribute__ ((vector_size (16)));
     static constexpr int lanes = sizeof (Lanes) / sizeof (float);
 
-    // Points per input sample: the delayed input, the half-sample point, and the fractional points
-    // around them.
+    // Points the stage judges per point of the doubled rate: the point itself and the fractional
+    // points k / phases after it; with two such points per input sample, 8 points per sample.
     static constexpr int phases = 4;
     static_assert (phases - 1 < lanes, "one lane per fractional interpolator");
     // The window position, oldest first, of the input sample 52 back, the one just before the
