@@ -12,8 +12,10 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-// Above this rate the input is already oversampled enough that the half-band stage is not worth it.
-constexpr double highestHalfBandRate = 100000.0;
+// Standard meters read 4 points per sample below the first rate, 2 below the second, and the
+// samples alone from there.
+constexpr double meterFourPointsBelow = 96000.0;
+constexpr double meterTwoPointsBelow = 192000.0;
 
 constexpr int quietPointsLimit = 1 << 30;
 
@@ -146,22 +148,15 @@ Lanes candidate (Lanes before, Lanes middle, Lanes after) noexcept
 
 } // namespace
 
-bool TruePeakDetector::usesHalfBand (double sampleRate) noexcept
+int TruePeakDetector::meterFactorForRate (double sampleRate) noexcept
 {
-    return sampleRate <= highestHalfBandRate;
-}
-
-int TruePeakDetector::delayForRate (double sampleRate) noexcept
-{
-    // The half-band point lags its input by half the interpolator; the stage centre lags its
-    // newest point by half a window, which the half-band fills at two points per input sample.
-    return usesHalfBand (sampleRate) ? halfBandTaps / 2 + stageTaps / 4 : stageTaps / 2;
+    return sampleRate < meterFourPointsBelow ? 4 : sampleRate < meterTwoPointsBelow ? 2
+                                                                                    : 1;
 }
 
 void TruePeakDetector::design (double sampleRate) noexcept
 {
-    halfBandOn = usesHalfBand (sampleRate);
-    phases = halfBandOn ? maxPhases : 2;
+    meterFactor = meterFactorForRate (sampleRate);
 
     double halfBandTerms[halfBandTaps];
     double halfBandSum = 0.0;
@@ -177,27 +172,28 @@ void TruePeakDetector::design (double sampleRate) noexcept
         halfBandEveryLane[j] = everyLane (halfBand[j / lanes][j % lanes]);
     }
 
-    // The meters' interpolator as one 49-tap filter at four times the rate, centred on tap 24;
-    // phase k takes the taps k, k + 4, ... Its phases are used as they are, not normalised.
-    constexpr int meterFilterTaps = meterFactor * meterTaps + 1;
+    // The meters' interpolator as one 49-tap filter at meterFactor times the rate, centred on tap
+    // 24; phase k takes the taps k, k + meterFactor, ... Its phases are used as they are, not
+    // normalised.
+    static_assert (meterWindowStart (2) >= 0 && meterWindowStart (2) + maxMeterTaps <= halfBandTaps,
+                   "the meters' widest window lies within the half-band's");
     constexpr int meterFilterCentre = meterFilterTaps / 2;
+    const int meterTaps = meterTapsFor (meterFactor);
     std::fill (std::begin (meterPhases), std::end (meterPhases), Lanes {});
-    for (int k = 1; k < meterFactor && halfBandOn; ++k)
+    for (auto& taps : meterTapsEveryLane)
+        std::fill (std::begin (taps), std::end (taps), Lanes {});
+    for (int k = 1; k < meterFactor; ++k)
     {
         for (int i = 0; i < meterTaps; ++i)
         {
             const int tap = k + meterFactor * (meterTaps - 1 - i);
             const double hann = 0.5 - 0.5 * std::cos (2.0 * pi * tap / (meterFilterTaps - 1));
             meterPhases[i][k - 1] = static_cast<float> (sinc (static_cast<double> (tap - meterFilterCentre) / meterFactor) * hann);
+            meterTapsEveryLane[k - 1][i] = everyLane (meterPhases[i][k - 1]);
         }
     }
-    for (int k = 1; k < meterFactor; ++k)
-        for (int i = 0; i < meterTaps; ++i)
-            meterTapsEveryLane[k - 1][i] = everyLane (meterPhases[i][k - 1]);
 
     constexpr double fractionalTaperSpan = stageTaps / 2.0 + 1.0; // stageTaps is even
-    for (auto& taps : polyphaseEveryLane)
-        std::fill (std::begin (taps), std::end (taps), Lanes {});
     for (int k = 1; k < phases; ++k)
     {
         // Window points sit at distance (centre + fraction) - i from the interpolation point.
@@ -221,6 +217,8 @@ void TruePeakDetector::clearState() noexcept
 {
     std::fill (std::begin (halfBandHistory), std::end (halfBandHistory), 0.0f);
     std::fill (std::begin (stagePoints), std::end (stagePoints), 0.0f);
+    // Where the meters read the samples alone these stay 0, whatever a rate before left in them.
+    std::fill (std::begin (meterPeaksAhead), std::end (meterPeaksAhead), 0.0f);
     writePos = 0;
     takenPos = 0;
     pending = 0;
@@ -252,15 +250,6 @@ float TruePeakDetector::measureNext() noexcept
 void TruePeakDetector::measureRun (float* peaks, int count) noexcept
 {
     float* const newPoints = stagePoints + stageTaps;
-    if (! halfBandOn)
-    {
-        for (int s = 0; s < count; ++s)
-            newPoints[s] = takeNext()[halfBandTaps - 1];
-        runStage (count);
-        std::copy_n (pointPeaks, count, peaks);
-        return;
-    }
-
     // Each sample puts the delayed input and the half-sample point after it into the stage.
     if (aheadCount - aheadNext < count)
         computePointsAhead();
@@ -297,12 +286,10 @@ float TruePeakDetector::measure (float x) noexcept
 
 float TruePeakDetector::measureAsMeters (float x) noexcept
 {
-    if (! halfBandOn)
-        return measure (x);
-
     append (&x, 1);
     const float* window = takeNext();
-    return std::max (std::abs (window[meterWindowStart + meterTaps / 2 - 1]), meterPeak (window));
+    // Every factor's window has the meters' sample at the same place.
+    return std::max (std::abs (window[halfBandCentre - stageTaps / 4]), meterPeak (window));
 }
 
 void TruePeakDetector::measureCheap (float x) noexcept
@@ -313,18 +300,11 @@ void TruePeakDetector::measureCheap (float x) noexcept
 
 void TruePeakDetector::rebuildStage() noexcept
 {
-    if (halfBandOn)
+    for (int i = 0; i < inputsPerStageWindow; ++i)
     {
-        for (int i = 0; i < inputsPerStageWindow; ++i)
-        {
-            const float* window = halfBandWindow (inputsPerStageWindow - 1 - i);
-            stagePoints[2 * i] = window[halfBandCentre];
-            stagePoints[2 * i + 1] = halfBandPoint (window);
-        }
-    }
-    else
-    {
-        std::copy_n (halfBandWindow (0) + halfBandTaps - stageTaps, stageTaps, stagePoints);
+        const float* window = halfBandWindow (inputsPerStageWindow - 1 - i);
+        stagePoints[2 * i] = window[halfBandCentre];
+        stagePoints[2 * i + 1] = halfBandPoint (window);
     }
 
     quietPoints = 0;
@@ -404,9 +384,7 @@ TruePeakDetector::StageGroup TruePeakDetector::fourStageWindows (const float* fi
     StageGroup group;
     group.centre = loadLanes (firstWindow + centreIndex);
     for (int k = 0; k < phases - 1; ++k)
-    {
         group.fractional[k] = fourDotProducts<stageTaps> (polyphaseEveryLane[k], firstWindow);
-    }
     return group;
 }
 
@@ -419,13 +397,11 @@ void TruePeakDetector::groupPeaks (const StageGroup& group, float* peaks, int co
     const Lanes* fractional = group.fractional;
 
     // The two points before a window's centre are the previous window's last two.
-    const bool fourPhases = phases == maxPhases;
-    const Lanes lastPoints = shiftedIn (fourPhases ? fractional[2] : fractional[0], last);
-    const Lanes beforeLastPoints = shiftedIn (fourPhases ? fractional[1] : centre, beforeLast);
+    const Lanes lastPoints = shiftedIn (fractional[2], last);
+    const Lanes beforeLastPoints = shiftedIn (fractional[1], beforeLast);
 
     Lanes peak = larger (candidate (beforeLastPoints, lastPoints, centre), candidate (lastPoints, centre, fractional[0]));
-    if (fourPhases)
-        peak = larger (larger (peak, candidate (centre, fractional[0], fractional[1])), candidate (fractional[0], fractional[1], fractional[2]));
+    peak = larger (larger (peak, candidate (centre, fractional[0], fractional[1])), candidate (fractional[0], fractional[1], fractional[2]));
 
     std::memcpy (peaks, &peak, sizeof (peak));
     handOver (group, count - 1);
@@ -435,16 +411,8 @@ void TruePeakDetector::groupPeaks (const StageGroup& group, float* peaks, int co
 // start from.
 void TruePeakDetector::handOver (const StageGroup& group, int lane) noexcept
 {
-    if (phases == maxPhases)
-    {
-        beforeLast = group.fractional[1][lane];
-        last = group.fractional[2][lane];
-    }
-    else
-    {
-        beforeLast = group.centre[lane];
-        last = group.fractional[0][lane];
-    }
+    beforeLast = group.fractional[1][lane];
+    last = group.fractional[2][lane];
 }
 
 // The point half a sample after the window's centre. The folded taps add each pair of
@@ -491,36 +459,54 @@ TruePeakDetector::Lanes TruePeakDetector::fourHalfBandPoints (const float* first
 
 // meterPeak() of four consecutive windows, in lanes 0 to 3, each summed in exactly the order
 // meterPeak() sums its own.
+template <int factor>
 TruePeakDetector::Lanes TruePeakDetector::fourMeterPeaks (const float* firstWindow) const noexcept
 {
-    const float* samples = firstWindow + meterWindowStart;
-    Lanes points[meterFactor - 1];
-    for (int k = 0; k < meterFactor - 1; ++k)
+    constexpr int taps = meterTapsFor (factor);
+    const float* samples = firstWindow + meterWindowStart (factor);
+    Lanes peak = magnitudes (fourDotProducts<taps> (meterTapsEveryLane[0], samples));
+    for (int k = 1; k < factor - 1; ++k)
     {
-        points[k] = magnitudes (fourDotProducts<meterTaps> (meterTapsEveryLane[k], samples));
+        // std::max, lane by lane.
+        const Lanes point = magnitudes (fourDotProducts<taps> (meterTapsEveryLane[k], samples));
+        peak = peak < point ? point : peak;
     }
-    // std::max, lane by lane.
-    const Lanes firstTwo = points[0] < points[1] ? points[1] : points[0];
-    return firstTwo < points[2] ? points[2] : firstTwo;
+    return peak;
 }
 
 // The half-sample points and the meters' peaks of count consecutive windows, the first of them
-// starting at firstWindow, into the places from first on.
+// starting at firstWindow, into the places from first on. Where the meters read the samples
+// alone, the stage's own centre point holds their reading already.
+template <int factor>
 void TruePeakDetector::pointsAhead (const float* firstWindow, int first, int count) noexcept
 {
     int i = 0;
     for (; i + lanes <= count; i += lanes)
     {
         const Lanes halfways = fourHalfBandPoints (firstWindow + i);
-        const Lanes meterPeaks = fourMeterPeaks (firstWindow + i);
         std::memcpy (halfwaysAhead + first + i, &halfways, sizeof (halfways));
-        std::memcpy (meterPeaksAhead + first + i, &meterPeaks, sizeof (meterPeaks));
+        if constexpr (factor > 1)
+        {
+            const Lanes meterPeaks = fourMeterPeaks<factor> (firstWindow + i);
+            std::memcpy (meterPeaksAhead + first + i, &meterPeaks, sizeof (meterPeaks));
+        }
     }
     for (; i < count; ++i)
     {
         halfwaysAhead[first + i] = halfBandPoint (firstWindow + i);
-        meterPeaksAhead[first + i] = meterPeak (firstWindow + i);
+        if constexpr (factor > 1)
+            meterPeaksAhead[first + i] = meterPeak<factor> (firstWindow + i);
     }
+}
+
+void TruePeakDetector::pointsAhead (const float* firstWindow, int first, int count) noexcept
+{
+    if (meterFactor == 4)
+        pointsAhead<4> (firstWindow, first, count);
+    else if (meterFactor == 2)
+        pointsAhead<2> (firstWindow, first, count);
+    else
+        pointsAhead<1> (firstWindow, first, count);
 }
 
 // Works out the points of every waiting sample. Their windows follow one another in memory up to
@@ -535,17 +521,29 @@ void TruePeakDetector::computePointsAhead() noexcept
     aheadCount = pending;
 }
 
-// The largest of the meters' three points between the window's sixth sample and its seventh.
+// The largest of the meters' points between the sample just before the middle of their window
+// and the one after it.
+template <int factor>
 float TruePeakDetector::meterPeak (const float* window) const noexcept
 {
-    const float* samples = window + meterWindowStart;
+    constexpr int taps = meterTapsFor (factor);
+    const float* samples = window + meterWindowStart (factor);
     Lanes partial[partialSums];
     for (int i = 0; i < partialSums; ++i)
         partial[i] = meterPhases[i] * everyLane (samples[i]);
-    for (int i = partialSums; i < meterTaps; ++i)
+    for (int i = partialSums; i < taps; ++i)
         partial[i % partialSums] += meterPhases[i] * everyLane (samples[i]);
     const Lanes points = magnitudes ((partial[0] + partial[1]) + (partial[2] + partial[3]));
-    return std::max (std::max (points[0], points[1]), points[2]);
+    float peak = points[0];
+    for (int k = 1; k < factor - 1; ++k)
+        peak = std::max (peak, points[k]);
+    return peak;
+}
+
+float TruePeakDetector::meterPeak (const float* window) const noexcept
+{
+    return meterFactor == 4 ? meterPeak<4> (window) : meterFactor == 2 ? meterPeak<2> (window)
+                                                                       : 0.0f;
 }
 
 // Moves on to the oldest waiting sample and returns its interpolator window.

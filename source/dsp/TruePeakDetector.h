@@ -2,28 +2,32 @@
 
 namespace vorn
 {
-// Estimates the true (inter-sample) peak of one channel as it streams. Up to 100 kHz a 104-tap
-// half-sample interpolator doubles the rate first (Kaiser-windowed: within 0.1 dB up to 0.97 of
-// the Nyquist frequency, where clipped harmonics fold back to); 16-tap fractional interpolators
-// then fill in the points between, so each input sample is judged on 8 points (2 above 100 kHz)
-// plus the vertex of a parabola through every local maximum among consecutive points. Up to
-// 100 kHz it also takes the points that standard loudness meters read: theirs is a short 4x
+// Estimates the true (inter-sample) peak of one channel as it streams. A 104-tap half-sample
+// interpolator doubles the rate first (Kaiser-windowed: within 0.1 dB up to 0.97 of the Nyquist
+// frequency, where clipped harmonics fold back to, at any rate); 16-tap fractional interpolators
+// then fill in the points between, so each input sample is judged on 8 points plus the vertex of
+// a parabola through every local maximum among consecutive points. It also takes the points that
+// standard loudness meters read, which depend on the rate: below 96 kHz theirs is a short 4x
 // interpolator (a 49-tap Hann-windowed sinc, 12 taps a phase) that reads the upper middle of the
-// band up to 0.08 dB high and clipped transients higher still, so a ceiling they are to confirm
-// must hold for their points too. Single precision; the input history is kept twice in a row so
-// that a filter window never wraps, and a run of samples goes through the fractional
+// band up to 0.08 dB high and clipped transients higher still; from 96 kHz the same sinc at 2x
+// (24 taps for the half-sample point); from 192 kHz the samples alone. A ceiling they are to
+// confirm must hold for their points too. Single precision; the input history is kept twice in a
+// row so that a filter window never wraps, and a run of samples goes through the fractional
 // interpolators four points to the lanes, each point summed as if it were alone.
 class TruePeakDetector
 {
 public:
-    // Whether the half-band stage runs at this rate: up to 100 kHz.
-    static bool usesHalfBand (double sampleRate) noexcept;
-
-    // How many samples late measure() reports the input: 56 up to 100 kHz, 8 above.
-    static int delayForRate (double sampleRate) noexcept;
-
     // The input samples the half-sample interpolator reads for one point.
     static constexpr int halfBandTaps = 104;
+    // The points of the doubled rate that the fractional interpolators read for one point.
+    static constexpr int stageTaps = 16;
+    // How many samples late measure() reports the input, at every rate: the half-band point lags
+    // its input by half the interpolator, and the stage centre lags its newest point by half a
+    // window, which the half-band fills at two points per input sample.
+    static constexpr int delay = halfBandTaps / 2 + stageTaps / 4;
+
+    // How many points per sample standard meters read at this rate: 4, 2 or 1 (the samples alone).
+    static int meterFactorForRate (double sampleRate) noexcept;
 
     // Computes the coefficients for this rate and clears the state.
     void design (double sampleRate) noexcept;
@@ -51,12 +55,12 @@ public:
     void skipNext() noexcept;
 
     // Feeds one sample; returns the largest magnitude among the points it produced, which
-    // belong to the input delayForRate() samples back.
+    // belong to the input delay samples back.
     float measure (float x) noexcept;
 
     // Feeds one sample; returns what standard loudness meters read for it: the sample itself and
-    // their three points after it, as late as measure() reports. Above 100 kHz, measure() itself.
-    // Use one of the two on a detector, not both.
+    // their points after it at this rate, as late as measure() reports. Use one of the two on a
+    // detector, not both.
     float measureAsMeters (float x) noexcept;
 
     // Feeds one sample into the input history only, computing nothing. Call rebuildStage()
@@ -76,9 +80,10 @@ private:
     using Lanes = float __attribute__ ((vector_size (16)));
     static constexpr int lanes = sizeof (Lanes) / sizeof (float);
 
-    static constexpr int stageTaps = 16;
-    static constexpr int maxPhases = 4;
-    static_assert (maxPhases - 1 < lanes, "one lane per fractional interpolator");
+    // Points the stage judges per point of the doubled rate: the point itself and the fractional
+    // points k / phases after it; with two such points per input sample, 8 points per sample.
+    static constexpr int phases = 4;
+    static_assert (phases - 1 < lanes, "one lane per fractional interpolator");
     // The window position, oldest first, of the input sample 52 back, the one just before the
     // half-sample point.
     static constexpr int halfBandCentre = halfBandTaps / 2 - 1;
@@ -87,23 +92,26 @@ private:
     // A point skips the interpolation only when it and the 15 before it, the whole window, are
     // below the gate.
     static constexpr int gateHoldPoints = stageTaps - 1;
-    // With the half-band on, every input sample puts two points into the stage window.
+    // Every input sample puts two points into the stage window.
     static constexpr int inputsPerStageWindow = stageTaps / 2;
     // Longer than the interpolator so that rebuildStage() can still reach the full window of
     // each of the last inputsPerStageWindow samples, with maxPending samples waiting beyond them.
     static constexpr int halfBandRing = halfBandTaps + inputsPerStageWindow + maxPending;
-    // The meters' interpolator: 4x, 12 input samples a phase, around the same input sample as the
-    // stage centre so that both report the same moment. The window's sixth sample is that one.
-    static constexpr int meterFactor = 4;
-    static constexpr int meterTaps = 12;
-    static constexpr int meterWindowStart = halfBandCentre - stageTaps / 4 - (meterTaps / 2 - 1);
-    static_assert (meterFactor - 1 <= lanes, "one lane per meter phase");
+    // The meters' interpolator: one 49-tap filter at 4 or 2 times the rate, so 12 or 24 input
+    // samples a phase, around the same input sample as the stage centre so that both report the
+    // same moment: the one just before the middle of the meters' window.
+    static constexpr int meterFilterTaps = 49;
+    static constexpr int maxMeterFactor = 4;
+    static constexpr int meterTapsFor (int factor) { return (meterFilterTaps - 1) / factor; }
+    static constexpr int maxMeterTaps = (meterFilterTaps - 1) / 2;
+    static constexpr int meterWindowStart (int factor) { return halfBandCentre - stageTaps / 4 - (meterTapsFor (factor) / 2 - 1); }
+    static_assert (maxMeterFactor - 1 <= lanes, "one lane per meter phase");
 
     // The centre and the fractional points of four consecutive stage windows, lane by lane.
     struct StageGroup
     {
         Lanes centre {};
-        Lanes fractional[maxPhases - 1] {};
+        Lanes fractional[phases - 1] {};
     };
 
     void runStage (int count) noexcept;
@@ -113,15 +121,19 @@ private:
     void handOver (const StageGroup& group, int lane) noexcept;
     float halfBandPoint (const float* window) const noexcept;
     Lanes fourHalfBandPoints (const float* firstWindow) const noexcept;
+    template <int factor>
     Lanes fourMeterPeaks (const float* firstWindow) const noexcept;
+    template <int factor>
+    float meterPeak (const float* window) const noexcept;
+    float meterPeak (const float* window) const noexcept;
+    template <int factor>
+    void pointsAhead (const float* firstWindow, int first, int count) noexcept;
     void pointsAhead (const float* firstWindow, int first, int count) noexcept;
     void computePointsAhead() noexcept;
-    float meterPeak (const float* window) const noexcept;
     const float* takeNext() noexcept;
     const float* halfBandWindow (int samplesBack) const noexcept;
 
-    bool halfBandOn = true;
-    int phases = maxPhases;
+    int meterFactor = maxMeterFactor;
     // Where the next appended sample goes, and just past the newest sample taken.
     int writePos = 0;
     int takenPos = 0;
@@ -141,12 +153,13 @@ private:
     Lanes halfBandEveryLane[halfBandTaps / 2] {};
     // Row k - 1, column i: the tap at window point i of the interpolator for the point k / phases
     // past the centre, in every lane.
-    Lanes polyphaseEveryLane[maxPhases - 1][stageTaps] {};
-    // Lane k - 1 of row i: the meters' tap at window point i for the point k / 4 past the sixth.
-    Lanes meterPhases[meterTaps] {};
-    // Row k - 1, column i: the tap of meterPhases[i] for the point k / 4 in every lane.
-    Lanes meterTapsEveryLane[meterFactor - 1][meterTaps] {};
-    // The input; above 100 kHz it is also the stage's points.
+    Lanes polyphaseEveryLane[phases - 1][stageTaps] {};
+    // Lane k - 1 of row i: the meters' tap at window point i for the point k / meterFactor past
+    // their sample.
+    Lanes meterPhases[maxMeterTaps] {};
+    // Row k - 1, column i: the tap of meterPhases[i] for the point k / meterFactor in every lane.
+    Lanes meterTapsEveryLane[maxMeterFactor - 1][maxMeterTaps] {};
+    // The input.
     float halfBandHistory[2 * halfBandRing] {};
     // The stage's newest stageTaps points, oldest first, then the points of the run being
     // measured, and room for the lanes a last group of fewer than four reads past them.

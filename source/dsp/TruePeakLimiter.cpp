@@ -20,9 +20,8 @@ constexpr double detectorGateShare = 0.75;
 constexpr double quietShare = 0.398;
 
 // Quiet samples needed before the detectors may be skipped: enough for the last loud sample to
-// have left the stage window and its delay, and the half-band window too where there is one.
-constexpr int stageQuietRun = 32;
-constexpr int halfBandQuietRun = TruePeakDetector::halfBandTaps;
+// have left the stage window and its delay, and the half-band window too.
+constexpr int quietRunBeforeIdle = 32 + TruePeakDetector::halfBandTaps;
 
 constexpr int runLimit = 1 << 30;
 
@@ -41,8 +40,6 @@ void forEachPiece (int start, int count, int capacity, Piece&& piece)
 void TruePeakLimiter::prepare (double sampleRate)
 {
     lookahead = 2 * std::max (minimumHalfLookahead, static_cast<int> (std::lround (halfLookaheadSeconds * sampleRate)));
-    detectorDelay = TruePeakDetector::delayForRate (sampleRate);
-    quietRunBeforeIdle = stageQuietRun + (TruePeakDetector::usesHalfBand (sampleRate) ? halfBandQuietRun : 0);
     // Three windows with no reduction: the smoother has certainly settled at unity.
     cleanRunBeforeIdle = 3 * lookahead + 2;
 

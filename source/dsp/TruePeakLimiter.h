@@ -72,11 +72,12 @@ private:
     void setSmootherToUnity() noexcept;
     void delayAndApply (double* left, double* right, const double* gains, int numSamples) noexcept;
 
+    // K: the detectors report each sample this much later.
+    static constexpr int detectorDelay = TruePeakDetector::delay;
+
     double ceilingGain = 1.0;
     double quietLevel = 0.0;
     int lookahead = 0;
-    int detectorDelay = 0;
-    int quietRunBeforeIdle = 0;
     int cleanRunBeforeIdle = 0;
     int writePos = 0;
     int quietSamples = 0;

@@ -24,7 +24,7 @@ void VornAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
     conversionBuffer.setSize (2, maxBlock);
     workBuffer.setSize (workSlots, maxBlock);
     workBuffer.clear();
-    dryPath.prepare (maxBlock + output.limiterLookahead() + TruePeakDetector::delayForRate (rate) + dryRingMargin, rate);
+    dryPath.prepare (maxBlock + output.limiterLookahead() + TruePeakDetector::delay + dryRingMargin, rate);
 
     engines.prepare (wantedEngine(), maxBlock, rate);
 

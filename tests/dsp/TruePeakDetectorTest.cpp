@@ -21,7 +21,9 @@ namespace
 using truepeakreference::pi;
 using truepeakreference::toDb;
 
-constexpr double testRates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
+// Standard meters read 4 points per sample below 96 kHz, 2 below 192 kHz and the samples alone
+// from there: rates on both sides of each step.
+constexpr double testRates[] = { 44100.0, 48000.0, 96000.0, 176400.0, 192000.0 };
 
 // Test signals are short bursts with raised-cosine ends, so that neither the detector nor the
 // reference sees a hard edge.
@@ -82,11 +84,11 @@ std::vector<double> noiseBurst (std::mt19937& random, double rate, double bandLi
 }
 
 // Each reading, in order, for the signal followed by enough silence to flush the detector.
-std::vector<float> readings (TruePeakDetector& detector, const std::vector<double>& signal, double rate)
+std::vector<float> readings (TruePeakDetector& detector, const std::vector<double>& signal)
 {
     std::vector<float> result;
     constexpr int stageWindow = 16; // the ringing of the last points dies out within it
-    const int flush = TruePeakDetector::delayForRate (rate) + stageWindow;
+    const int flush = TruePeakDetector::delay + stageWindow;
     for (size_t n = 0; n < signal.size() + static_cast<size_t> (flush); ++n)
         result.push_back (detector.measure (n < signal.size() ? static_cast<float> (signal[n]) : 0.0f));
     return result;
@@ -96,7 +98,7 @@ float largestReading (const std::vector<double>& signal, double rate)
 {
     TruePeakDetector detector;
     detector.design (rate);
-    const auto all = readings (detector, signal, rate);
+    const auto all = readings (detector, signal);
     return *std::max_element (all.begin(), all.end());
 }
 
@@ -158,34 +160,51 @@ TEST (TruePeakDetector, NoiseBurstsReadBetweenTheFullBandPeakAndWhatMetersRead)
     // look-ahead limiter is exact: it reads the band just below the Nyquist frequency low, and
     // the images it leaves there can add up to a little more than the full-band peak (0.3 dB
     // on these bursts; the 96-tap reference the tests used before reads the same). The detector
-    // also takes the points standard meters read (4x below 96 kHz), so it never reads less than
-    // they do. Above 100 kHz the detector has only two points per sample and is meant for
-    // audio-band content, so the noise there stops at 24 kHz.
-    constexpr double audioBandLimit = 24000.0;
-    constexpr double meterInterpolationBelowRate = 96000.0;
+    // also takes the points standard meters read at the rate, so it never reads less than they do.
     constexpr int bursts = 6;
     std::mt19937 random (77);
 
     for (const double rate : testRates)
     {
-        const double bandLimit = TruePeakDetector::usesHalfBand (rate) ? rate / 2.0 : audioBandLimit;
         ErrorRange againstFullBand, againstMeters, overBoth;
         for (int b = 0; b < bursts; ++b)
         {
-            const auto burst = noiseBurst (random, rate, bandLimit);
+            const auto burst = noiseBurst (random, rate, rate / 2.0);
             const double readingDb = toDb (largestReading (burst, rate));
             const double fullBandDb = toDb (fullbandtruepeak::truePeak (burst));
-            const double metersDb = rate < meterInterpolationBelowRate ? toDb (standardTruePeak ({ burst }, rate)) : -100.0;
+            const double metersDb = toDb (standardTruePeak ({ burst }, rate));
             againstFullBand.add (readingDb - fullBandDb);
-            againstMeters.add (rate < meterInterpolationBelowRate ? readingDb - metersDb : 0.0);
+            againstMeters.add (readingDb - metersDb);
             overBoth.add (readingDb - std::max (fullBandDb, metersDb));
         }
-        std::printf ("noise to %5.0f Hz at %6.0f Hz: %+.4f to %+.4f dB re full band, at least %+.4f dB re meters\n",
-                     bandLimit, rate, againstFullBand.under, againstFullBand.over, againstMeters.under);
+        std::printf ("white noise at %6.0f Hz: %+.4f to %+.4f dB re full band, at least %+.4f dB re meters\n", rate, againstFullBand.under, againstFullBand.over, againstMeters.under);
 
         EXPECT_GT (againstFullBand.under, -0.45) << rate;
         EXPECT_GT (againstMeters.under, -0.005) << rate;
         EXPECT_LT (overBoth.over, 0.32) << rate;
+    }
+}
+
+TEST (TruePeakDetector, MetersReadWhatStandardMetersRead)
+{
+    // White noise and a quarter-rate sine between its samples: what the interface shows must be
+    // what libebur128 shows at the same rate, however finely that interpolates there.
+    constexpr double agreementDb = 0.001;
+    std::mt19937 random (31);
+    for (const double rate : testRates)
+    {
+        std::vector<double> quarterRate (burstLength);
+        for (int n = 0; n < burstLength; ++n)
+            quarterRate[static_cast<size_t> (n)] = ramp (n, burstLength) * std::sin (pi / 2.0 * n + pi / 4.0);
+        for (const auto& signal : { noiseBurst (random, rate, rate / 2.0), quarterRate })
+        {
+            TruePeakDetector detector;
+            detector.design (rate);
+            float reading = 0.0f;
+            for (size_t n = 0; n < signal.size() + static_cast<size_t> (TruePeakDetector::delay); ++n)
+                reading = std::max (reading, detector.measureAsMeters (n < signal.size() ? static_cast<float> (signal[n]) : 0.0f));
+            EXPECT_NEAR (toDb (reading), toDb (standardTruePeak ({ signal }, rate)), agreementDb) << rate;
+        }
     }
 }
 
@@ -232,7 +251,7 @@ TEST (TruePeakDetector, QuarterRateSineBetweenItsSamplesReadsFullScale)
 
         TruePeakDetector detector;
         detector.design (rate);
-        const auto all = readings (detector, sine, rate);
+        const auto all = readings (detector, sine);
         // Past the onset, whose step rings in any interpolator.
         const float steady = *std::max_element (all.begin() + 200, all.begin() + 800);
         EXPECT_NEAR (toDb (steady), 0.0, 0.1) << rate;
@@ -243,7 +262,7 @@ TEST (TruePeakDetector, SilenceReadsZero)
 {
     TruePeakDetector detector;
     detector.design (48000.0);
-    const auto all = readings (detector, std::vector<double> (500, 0.0), 48000.0);
+    const auto all = readings (detector, std::vector<double> (500, 0.0));
     EXPECT_EQ (*std::max_element (all.begin(), all.end()), 0.0f);
 }
 
@@ -257,9 +276,9 @@ TEST (TruePeakDetector, ReadingsComeOutDelayedByTheReportedDelay)
 
         TruePeakDetector detector;
         detector.design (rate);
-        const auto all = readings (detector, impulse, rate);
+        const auto all = readings (detector, impulse);
         const auto loudest = std::max_element (all.begin(), all.end()) - all.begin();
-        EXPECT_EQ (loudest, impulseAt + TruePeakDetector::delayForRate (rate)) << rate;
+        EXPECT_EQ (loudest, impulseAt + TruePeakDetector::delay) << rate;
     }
 }
 
@@ -273,14 +292,14 @@ TEST (TruePeakDetector, StateCanBeClearedAndRebuilt)
 
         TruePeakDetector fresh;
         fresh.design (rate);
-        const auto expected = readings (fresh, signal, rate);
+        const auto expected = readings (fresh, signal);
 
         // Clearing forgets everything that came before.
         TruePeakDetector cleared;
         cleared.design (rate);
-        readings (cleared, before, rate);
+        readings (cleared, before);
         cleared.clearState();
-        EXPECT_EQ (readings (cleared, signal, rate), expected) << rate;
+        EXPECT_EQ (readings (cleared, signal), expected) << rate;
 
         // A stretch fed cheaply and then rebuilt leaves the detector where measuring all along would.
         constexpr int cheapFrom = 200, cheapTo = 400;
@@ -324,7 +343,7 @@ TEST (TruePeakDetector, RunsReadWhatSampleBySampleReads)
                 detector->design (rate);
                 detector->gate = gate;
             }
-            const auto expected = readings (oneByOne, signal, rate);
+            const auto expected = readings (oneByOne, signal);
 
             std::vector<float> input (expected.size(), 0.0f);
             std::copy (signal.begin(), signal.end(), input.begin());
@@ -359,8 +378,8 @@ TEST (TruePeakDetector, GateSkipsOnlyWhatCannotReachIt)
         open.design (rate);
         gated.gate = gate;
 
-        const auto gatedReadings = readings (gated, signal, rate);
-        const auto openReadings = readings (open, signal, rate);
+        const auto gatedReadings = readings (gated, signal);
+        const auto openReadings = readings (open, signal);
         const auto quietEnd = gatedReadings.begin() + burstLength;
         EXPECT_LT (*std::max_element (gatedReadings.begin(), quietEnd), gate) << rate;
         EXPECT_EQ (*std::max_element (quietEnd, gatedReadings.end()),

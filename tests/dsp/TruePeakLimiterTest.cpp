@@ -71,23 +71,24 @@ long firstDifference (const Signal& a, const Signal& b)
 
 TEST (TruePeakLimiter, DelayFollowsTheRate)
 {
+    // The look-ahead is a time; the detectors' delay is the same number of samples at every rate.
     struct Case
     {
         double rate;
-        int lookahead, detectorDelay, delay;
+        int lookahead, delay;
     };
     const Case cases[] = {
-        { 44100.0, 66, limiterlatency::detectorDelay, limiterlatency::at44100 },
-        { 48000.0, 72, limiterlatency::detectorDelay, limiterlatency::at48000 },
-        { 96000.0, 144, limiterlatency::detectorDelay, limiterlatency::at96000 },
-        { 192000.0, 288, limiterlatency::detectorDelayAbove100k, limiterlatency::at192000 },
+        { 44100.0, 66, limiterlatency::at44100 },
+        { 48000.0, 72, limiterlatency::at48000 },
+        { 96000.0, 144, limiterlatency::at96000 },
+        { 192000.0, 288, limiterlatency::at192000 },
     };
+    EXPECT_EQ (TruePeakDetector::delay, limiterlatency::detectorDelay);
     for (const auto& c : cases)
     {
         TruePeakLimiter limiter;
         limiter.prepare (c.rate);
         EXPECT_EQ (limiter.getLookahead(), c.lookahead) << c.rate;
-        EXPECT_EQ (TruePeakDetector::delayForRate (c.rate), c.detectorDelay) << c.rate;
         EXPECT_EQ (limiter.getDelay(), c.delay) << c.rate;
     }
 }

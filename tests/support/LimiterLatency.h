@@ -7,12 +7,11 @@ namespace vorn
 // take their figures from here.
 namespace limiterlatency
 {
-constexpr int detectorDelay = 56; // up to 100 kHz
-constexpr int detectorDelayAbove100k = 8;
+constexpr int detectorDelay = 56; // at every rate
 
 constexpr int at44100 = 66 + detectorDelay - 1;
 constexpr int at48000 = 72 + detectorDelay - 1;
 constexpr int at96000 = 144 + detectorDelay - 1;
-constexpr int at192000 = 288 + detectorDelayAbove100k - 1;
+constexpr int at192000 = 288 + detectorDelay - 1;
 } // namespace limiterlatency
 } // namespace vorn
