@@ -90,7 +90,7 @@ void EngineSwitcher::serviceRequests()
     // Offline, the processing thread may have filled the slot itself meanwhile.
     ClipEngine* empty = nullptr;
     if (prepareGeneration.load() == generation && pendingEngine.compare_exchange_strong (empty, built.get()))
-        built.release();
+        static_cast<void> (built.release()); // the slot owns it now
 
     // Published first, so that the audio thread, finding the slot empty, cannot ask for the same
     // engine again; a newer request made during the build is kept for the next round.
