@@ -217,4 +217,31 @@ TEST (EngineHandoverConcurrency, PrepareBetweenRequestAndSwitch)
     EXPECT_EQ (active.curve.rampLength, static_cast<int> (std::lround (0.02 * last.sampleRate * 16)));
     expectCleanAudioThread (audio);
 }
+
+// A host that goes over to rendering offline and back while engines are asked for and built: the
+// processing thread then builds engines beside the message thread, and each one built ends up in
+// force or freed. (Offline the processing thread may allocate, so only the audio is checked.)
+TEST (EngineHandoverConcurrency, HostSwitchesToOfflineWhileEnginesAreBuilt)
+{
+    VornAudioProcessor processor;
+    apply (processor, { 0, false });
+    processor.prepareToPlay (48000.0, 512);
+    AudioThread audio (processor, 512);
+
+    for (int round = 0; round < 24; ++round)
+    {
+        processor.setNonRealtime (round % 4 != 0);
+        apply (processor, changes[static_cast<std::size_t> (round) % std::size (changes)]);
+        EngineHandoverProbe::runMessageThreadWork (processor);
+        std::this_thread::sleep_for (std::chrono::microseconds (500));
+    }
+
+    apply (processor, { 3, false });
+    const bool settled = settle (processor, limiterlatency::at48000 + 92);
+    audio.stop();
+
+    EXPECT_TRUE (settled);
+    EXPECT_TRUE (EngineHandoverProbe::activeEngine (processor).matches (3, false));
+    EXPECT_TRUE (audio.finite);
+}
 } // namespace vorn
