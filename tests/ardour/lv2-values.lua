@@ -41,8 +41,10 @@ local function the_plugin ()
 end
 
 local function check (when, column)
-	local controls = controls_of(the_plugin())
-	print(string.format("%s:", when))
+	local processor = the_plugin()
+	local controls = controls_of(processor)
+	-- the latency shows the quality the plug-in runs at, whatever the controls read
+	print(string.format("%s (latency %d samples):", when, processor:signal_latency()))
 	for _, p in ipairs(parameters) do
 		local control = controls[p[1]]
 		local value = control and control:get_value() or nil
