@@ -166,8 +166,7 @@ Planar loudMaterial (int frames)
     std::uniform_real_distribution<float> noise (-0.4f, 0.4f);
     for (int i = 0; i < frames; ++i)
         for (int ch = 0; ch < stereo; ++ch)
-            audio[static_cast<size_t> (ch)][static_cast<size_t> (i)]
-                = static_cast<float> (1.2 * std::sin (2.0 * M_PI * 97.0 * i / offlineRate + ch) + 0.5 * std::sin (2.0 * M_PI * 5311.0 * i / offlineRate)) + noise (random);
+            audio[static_cast<size_t> (ch)][static_cast<size_t> (i)] = static_cast<float> (1.2 * std::sin (2.0 * M_PI * 97.0 * i / offlineRate + ch) + 0.5 * std::sin (2.0 * M_PI * 5311.0 * i / offlineRate)) + noise (random);
     return audio;
 }
 
@@ -262,7 +261,7 @@ void checkOffline (const std::string& bundle, const std::string& uri)
 // across quality switches made while the host runs faster than the plug-in's message thread.
 
 constexpr float impulseHeight = 0.25f;
-constexpr int impulseSpacing = 2048; // longer than any latency at the qualities used here
+constexpr int impulseSpacing = 2048;  // longer than any latency at the qualities used here
 constexpr int highestQualityHere = 5; // x32: keeps the run cheap at 192 kHz
 
 void checkLatencyCase (const std::string& bundle, const std::string& uri, double rate, const std::vector<int>& qualities)
@@ -276,22 +275,23 @@ void checkLatencyCase (const std::string& bundle, const std::string& uri, double
         return;
     plugin.setFreeWheeling (false);
 
-    const int segment = static_cast<int> (0.25 * rate);
+    constexpr int blockLength = 256, blocksPerQuality = 64;
+    constexpr int segment = blocksPerQuality * blockLength;
     const int frames = segment * static_cast<int> (qualities.size());
     Planar audio (stereo, std::vector<float> (static_cast<size_t> (frames), 0.0f));
     for (int i = impulseSpacing / 2; i < frames; i += impulseSpacing)
         for (auto& channel : audio)
             channel[static_cast<size_t> (i)] = impulseHeight;
 
-    constexpr int blockLength = 256;
     float previousLatency = -1.0f;
     int checkedImpulses = 0, latencyChanges = 0;
     std::vector<float> latencies;
     runInBlocks (
         plugin, audio,
         [&] {
-            // A little time for the plug-in's message thread, far less than the audio lasts.
-            std::this_thread::sleep_for (std::chrono::microseconds (300));
+            // Time for the plug-in's message thread to build each engine (32 ms per quality), far
+            // less than the audio lasts.
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
             return blockLength;
         },
         [&] (int start, int length) {
@@ -317,6 +317,7 @@ void checkLatencyCase (const std::string& bundle, const std::string& uri, double
         });
     std::printf ("%s: %d impulses checked, %d latency changes\n", name.c_str(), checkedImpulses, latencyChanges);
     check (checkedImpulses > frames / impulseSpacing / 2, name + ": too few impulses came through to check");
+    check (latencyChanges > 0, name + ": the latency never changed");
 }
 
 void checkLatency (const std::string& bundle, const std::string& uri, unsigned seed)
