@@ -1,4 +1,5 @@
-// What the host's audio thread runs for every block. Nothing here allocates or locks.
+// What the host's audio thread runs for every block. Nothing here allocates or locks in real time;
+// while the host renders offline, a new engine is built here (see EngineSwitcher::buildNow).
 
 #include "plugin/PluginProcessor.h"
 
@@ -85,10 +86,18 @@ void VornAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& block)
     for (int ch = 0; ch < nc; ++ch)
         boundSamples (block.getWritePointer (ch), n);
 
+    if (firstBlockPending)
+        takeFirstBlockSettings();
+
     dryPath.write (block);
 
+    // Offline, a new engine is built here rather than waited for: the render then comes out the
+    // same however fast the host runs.
+    const auto wanted = wantedEngine();
+    if (isNonRealtime())
+        engines.buildNow (wanted);
     const bool deltaChange = parameterRefs.delta.get() != deltaActive;
-    const bool switchPending = engines.isSwitchReady (wantedEngine()) || deltaChange;
+    const bool switchPending = engines.isSwitchReady (wanted) || deltaChange;
 
     auto& engine = engines.active();
     configureCurve (engine);

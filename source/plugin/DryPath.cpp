@@ -19,7 +19,7 @@ void DryPath::reset (bool bypassOn) noexcept
 {
     ring.clear();
     writePos = 0;
-    mix = bypassOn ? 1.0 : 0.0;
+    settleBypass (bypassOn);
 }
 
 void DryPath::write (const juce::AudioBuffer<double>& block) noexcept

@@ -15,6 +15,9 @@ public:
     // Empties the ring and puts the crossfade at its end for the bypass given.
     void reset (bool bypassOn) noexcept;
 
+    // The crossfade at its end for the bypass given, the ring left as it is.
+    void settleBypass (bool bypassOn) noexcept { mix = bypassOn ? 1.0 : 0.0; }
+
     // Audio thread: the block's input (1 or 2 channels) goes into the ring.
     void write (const juce::AudioBuffer<double>& block) noexcept;
 

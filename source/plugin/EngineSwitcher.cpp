@@ -87,11 +87,36 @@ void EngineSwitcher::serviceRequests()
     auto built = buildEngine (wanted.qualityIndex, wanted.minimumPhase, preparedBlockSize.load(), preparedSampleRate.load());
     built->generation = generation;
 
-    if (prepareGeneration.load() == generation)
-        pendingEngine.store (built.release());
+    // Offline, the processing thread may have filled the slot itself meanwhile.
+    ClipEngine* empty = nullptr;
+    if (prepareGeneration.load() == generation && pendingEngine.compare_exchange_strong (empty, built.get()))
+        built.release();
 
     // Published first, so that the audio thread, finding the slot empty, cannot ask for the same
     // engine again; a newer request made during the build is kept for the next round.
     requestedKey.compare_exchange_strong (key, -1);
+}
+
+void EngineSwitcher::buildNow (EngineChoice wanted)
+{
+    if (engine->matches (wanted.qualityIndex, wanted.minimumPhase))
+        return;
+
+    delete retiredEngine.exchange (nullptr);
+    if (const auto* pending = pendingEngine.load(); pending != nullptr && isUsable (*pending, wanted))
+        return;
+
+    requestedKey.store (-1);
+    auto built = buildEngine (wanted.qualityIndex, wanted.minimumPhase, preparedBlockSize.load(), preparedSampleRate.load());
+    built->generation = prepareGeneration.load();
+    // Whatever waited was built for another setting (the message thread only fills an empty slot).
+    delete pendingEngine.exchange (built.release());
+}
+
+void EngineSwitcher::switchNow (EngineChoice wanted)
+{
+    buildNow (wanted);
+    switchTo (wanted);
+    delete retiredEngine.exchange (nullptr);
 }
 } // namespace vorn

@@ -38,6 +38,15 @@ public:
     // Message thread, polled: frees what the audio thread swapped out and builds what it asked for.
     void serviceRequests();
 
+    // While the host renders offline, where the processing thread may allocate: builds the engine
+    // for `wanted` on the calling thread and leaves it ready to switch in, so that the switch does
+    // not wait for the message thread and lands on the same sample however fast the host runs.
+    // Frees what was retired or pending. Does nothing when `wanted` is in force.
+    void buildNow (EngineChoice wanted);
+
+    // Offline, before anything has been output: `wanted` in force at once, with nothing to fade.
+    void switchNow (EngineChoice wanted);
+
     // The latency in samples that the host should know, set by the audio thread (or the
     // preparation) and read by the message thread.
     void setLatency (int samples) noexcept { latencySamples.store (samples); }

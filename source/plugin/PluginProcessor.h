@@ -94,6 +94,10 @@ private:
     void timerCallback() override;
 
     EngineChoice wantedEngine() const noexcept;
+    // Every part at rest at the settings the parameters hold now, as if they had always held them.
+    void restartAtCurrentSettings() noexcept;
+    // The first block after a preparation or reset, before anything has been output.
+    void takeFirstBlockSettings();
     // Audio thread, where the switch fade has reached silence: the new engine and DELTA state.
     void performSwitch() noexcept;
     int totalLatency() const noexcept;
@@ -110,6 +114,9 @@ private:
     DisplayFeed feed;
     DisplayMeters meters { feed };
     bool deltaActive = false;
+    // Nothing has been output since the last preparation or reset: the settings a host sends with
+    // the first block are then taken at once, with no glide or fade, since there is nothing to click.
+    bool firstBlockPending = false;
 
     juce::AudioBuffer<double> conversionBuffer;
     // maxBlock samples per slot: the dry input lined up with the block, the limiter's second

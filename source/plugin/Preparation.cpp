@@ -28,7 +28,6 @@ void VornAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
 
     engines.prepare (wantedEngine(), maxBlock, rate);
 
-    deltaActive = parameterRefs.delta.get();
     reset();
 
     engines.setLatency (totalLatency());
@@ -50,15 +49,33 @@ void VornAudioProcessor::reset()
     if (! engines.isPrepared())
         return;
 
+    meters.clear();
+    dryPath.reset (parameterRefs.bypass.get());
+    restartAtCurrentSettings();
+    firstBlockPending = true;
+}
+
+void VornAudioProcessor::restartAtCurrentSettings() noexcept
+{
+    deltaActive = parameterRefs.delta.get();
     auto& engine = engines.active();
     engine.reset();
     configureCurve (engine);
     output.restartLimiter (engine.curveDelay, static_cast<double> (parameterRefs.ceiling.get()));
-    meters.clear();
-    dryPath.reset (parameterRefs.bypass.get());
     output.reset (parameterRefs.gain.get());
+    dryPath.settleBypass (parameterRefs.bypass.get());
+}
 
-    deltaActive = parameterRefs.delta.get();
-    configureCurve (engine);
+// Hosts often send their settings with the first block rather than before the preparation. Offline,
+// where the processing thread may allocate, that includes the engine for a new quality or phase, so
+// that the first sample of a render is processed by it and its latency holds from the start. In
+// real time the engine comes the usual way, built on the message thread and faded in.
+void VornAudioProcessor::takeFirstBlockSettings()
+{
+    firstBlockPending = false;
+    if (isNonRealtime())
+        engines.switchNow (wantedEngine());
+    restartAtCurrentSettings();
+    engines.setLatency (totalLatency());
 }
 } // namespace vorn
