@@ -4,6 +4,7 @@
 #include "plugin/DisplayMeters.h"
 #include "plugin/DryPath.h"
 #include "plugin/EngineSwitcher.h"
+#include "plugin/LatencyInForce.h"
 #include "plugin/OutputStage.h"
 #include "plugin/Parameters.h"
 #include "state/SettingHistory.h"
@@ -17,6 +18,7 @@ namespace vorn
 // the oversampled curve in force, the output stage limits and finishes, the display meters feed
 // whatever display is open. It tells the host its latency.
 class VornAudioProcessor : public juce::AudioProcessor,
+                           public LatencyInForce,
                            private juce::Timer
 {
 public:
@@ -51,6 +53,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    int latencyInForce() const noexcept override { return engines.latency(); }
 
     // The parameters by type: what the audio thread reads, the interface attaches to and the
     // renderer sets.

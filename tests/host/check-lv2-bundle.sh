@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Loads the built LV2 bundle in lilv and checks what its Turtle declares.
-# Usage: check-lv2-bundle.sh <bundle folder> <plug-in URI>
+# Usage: check-lv2-bundle.sh <bundle folder> <plug-in URI> <product version A.B.C>
 set -euo pipefail
 bundle="$1"
 uri="$2"
+version="$3"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The system's LV2 folder holds lv2core's own Turtle, without which lilv knows no plug-in classes.
@@ -36,4 +37,14 @@ check_range Ganancia '-12(\.0+)?' '24(\.0+)?' '0(\.0+)?' db
 for name in Techo Modo Suavidad Ganancia Calidad "Calidad render" Fase Delta Bypass; do
     grep -q "rdfs:label \"$name\"" <<<"$ttl" || fail "parameter $name not declared"
 done
+# Contact details are real addresses or absent: an empty IRI (<>) names the Turtle file itself.
+! grep -Eq "^\s*Author (Email|Homepage): +file:" <<<"$info" || fail "the author's e-mail or homepage is a file of the bundle"
+
+# Version A.B.C is published as a release in LV2's numbering (even minor and micro numbers):
+# minor 2 × (100 × A + B), micro 2 × C.
+IFS=. read -r major minor patch <<<"$version"
+expect_minor=$((2 * (100 * major + minor)))
+expect_micro=$((2 * patch))
+grep -Eq "lv2:minorVersion +$expect_minor +;" <<<"$ttl" || fail "lv2:minorVersion is not $expect_minor for version $version"
+grep -Eq "lv2:microVersion +$expect_micro +;" <<<"$ttl" || fail "lv2:microVersion is not $expect_micro for version $version"
 echo "LV2 bundle OK"

@@ -3,6 +3,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 
 #include <filesystem>
 
@@ -10,7 +11,7 @@ namespace vorn
 {
 namespace
 {
-constexpr size_t atomBufferBytes = 8192;
+constexpr size_t atomBufferBytes = 16384; // above what the plug-in's Turtle asks of the host
 constexpr const char* rdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
 constexpr const char* rdfValue = "http://www.w3.org/1999/02/22-rdf-syntax-ns#value";
 
@@ -193,6 +194,14 @@ void LilvHostedPlugin::prepareControlSequence()
         lv2_atom_forge_float (&forge, value);
         lv2_atom_forge_pop (&forge, &object);
     }
+    if (valuesRequested)
+    {
+        lv2_atom_forge_frame_time (&forge, 0);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_object (&forge, &object, 0, urids.map (LV2_PATCH__Get));
+        lv2_atom_forge_pop (&forge, &object);
+        valuesRequested = false;
+    }
     lv2_atom_forge_pop (&forge, &sequence);
     pendingChanges.clear();
 
@@ -210,5 +219,62 @@ void LilvHostedPlugin::run (const float* const* input, float* const* output, int
     for (size_t ch = 0; ch < audioOutputs.size(); ++ch)
         lilv_instance_connect_port (instance, audioOutputs[ch], output[ch]);
     lilv_instance_run (instance, static_cast<uint32_t> (frames));
+    collectSentValues();
+}
+
+void LilvHostedPlugin::collectSentValues()
+{
+    const auto* notify = reinterpret_cast<const LV2_Atom_Sequence*> (notifyBuffer.data());
+    const auto objectType = urids.map (LV2_ATOM__Object), setType = urids.map (LV2_PATCH__Set);
+    const auto propertyKey = urids.map (LV2_PATCH__property), valueKey = urids.map (LV2_PATCH__value);
+    const auto uridType = urids.map (LV2_ATOM__URID), floatType = urids.map (LV2_ATOM__Float);
+    if (notify->atom.type != urids.map (LV2_ATOM__Sequence))
+        return;
+    LV2_ATOM_SEQUENCE_FOREACH (notify, event)
+    {
+        if (event->body.type != objectType)
+            continue;
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+        const LV2_Atom* property = nullptr;
+        const LV2_Atom* value = nullptr;
+        lv2_atom_object_get (object, propertyKey, &property, valueKey, &value, 0);
+        if (object->body.otype == setType && property != nullptr && property->type == uridType && value != nullptr && value->type == floatType)
+            sentValues.emplace_back (urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body),
+                                     reinterpret_cast<const LV2_Atom_Float*> (value)->body);
+    }
+}
+
+std::vector<std::pair<std::string, float>> LilvHostedPlugin::takeSentValues()
+{
+    return std::exchange (sentValues, {});
+}
+
+// Control ports are not part of the state here: the plug-in's parameters are its properties.
+std::string LilvHostedPlugin::savedState()
+{
+    const auto noPortValue = [] (const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
+        *size = 0;
+        *type = 0;
+        return nullptr;
+    };
+    LilvState* state = lilv_state_new_from_instance (plugin, instance, &urids.mapFeature, nullptr, nullptr, nullptr, nullptr,
+                                                     noPortValue, nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+    if (state == nullptr)
+        return {};
+    char* text = lilv_state_to_string (world, &urids.mapFeature, &urids.unmapFeature, state, "urn:vorn:test:state", nullptr);
+    std::string turtle = text != nullptr ? text : "";
+    lilv_free (text);
+    lilv_state_free (state);
+    return turtle;
+}
+
+bool LilvHostedPlugin::restoreState (const std::string& turtle)
+{
+    LilvState* state = lilv_state_new_from_string (world, &urids.mapFeature, turtle.c_str());
+    if (state == nullptr)
+        return false;
+    lilv_state_restore (state, instance, nullptr, nullptr, 0, features.data());
+    lilv_state_free (state);
+    return true;
 }
 } // namespace vorn

@@ -4,6 +4,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
 #include <lv2/options/options.h>
 
 #include <memory>
@@ -16,7 +17,8 @@ namespace vorn
 // A stereo LV2 effect hosted by lilv, with the features JUCE's LV2 wrapper requires (urid map and
 // unmap, options with the block lengths and the rate, bounded block length) and its parameters
 // set through patch:Set messages on its control port, as LV2 hosts do. Control ports, which other
-// plug-ins have, start at their defaults and can be set by symbol.
+// plug-ins have, start at their defaults and can be set by symbol. It renders offline (the
+// freeWheeling port is on) unless told otherwise.
 class LilvHostedPlugin
 {
 public:
@@ -49,6 +51,20 @@ public:
     // For the next run and all after it. False when the plug-in has no control port of that symbol.
     bool setControl (const std::string& symbol, float value);
 
+    // For the next run and all after it: whether the host renders offline.
+    void setFreeWheeling (bool offline) { freeWheelingValue = offline ? 1.0f : 0.0f; }
+
+    // Sends a patch:Get for all of the plug-in's properties with the next run.
+    void requestValues() { valuesRequested = true; }
+
+    // The patch:Set messages the plug-in sent since the last call: parameter URI and value.
+    std::vector<std::pair<std::string, float>> takeSentValues();
+
+    // The plug-in's state as a host saves it (Turtle), and restoring such a state, as a host does
+    // when it reopens a session or loads a preset. Not during a run.
+    std::string savedState();
+    bool restoreState (const std::string& turtle);
+
     // In place is allowed: input and output may be the same channels. frames ≤ maxBlockLength.
     void run (const float* const* input, float* const* output, int frames);
 
@@ -57,6 +73,7 @@ public:
 private:
     void readParameters();
     void prepareControlSequence();
+    void collectSentValues();
 
     UridMap urids;
     LilvWorld* world = nullptr;
@@ -68,7 +85,7 @@ private:
     float sampleRateOption;
     int32_t minBlockOption = 0, maxBlockOption;
     std::vector<LV2_Options_Option> options;
-    LV2_Feature mapFeature, unmapFeature, optionsFeature, boundedFeature;
+    LV2_Feature mapFeature {}, unmapFeature {}, optionsFeature {}, boundedFeature {};
     std::vector<const LV2_Feature*> features;
 
     std::vector<uint32_t> audioInputs, audioOutputs;
@@ -77,6 +94,8 @@ private:
     std::vector<float> controlValues;                  // one per port; only control ports use theirs
     std::vector<uint64_t> controlBuffer, notifyBuffer; // 64-bit words keep atoms aligned
     std::vector<std::pair<LV2_URID, float>> pendingChanges;
+    bool valuesRequested = false;
+    std::vector<std::pair<std::string, float>> sentValues;
     LV2_Atom_Forge forge {};
 };
 } // namespace vorn
