@@ -56,6 +56,48 @@ protected:
         return outcome;
     }
 
+    // Runs vorn-render as render() does, on arguments given as bytes (which need not be UTF-8),
+    // with `prepare` called in the child just before it starts, after its standard output and
+    // error go to the pipe read here (to set a limit on it, or to take its standard output
+    // away). `prepare` may only make async-signal-safe calls.
+    Outcome renderBytes (const std::vector<std::string>& arguments, void (*prepare)() = [] {}) const
+    {
+        std::vector<std::string> strings { VORN_RENDER_EXE };
+        strings.insert (strings.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& string : strings)
+            argv.push_back (string.data());
+        argv.push_back (nullptr);
+
+        Outcome outcome;
+        int pipe[2];
+        if (::pipe (pipe) != 0)
+            return outcome;
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            ::dup2 (pipe[1], STDOUT_FILENO);
+            ::dup2 (pipe[1], STDERR_FILENO);
+            ::close (pipe[0]);
+            ::close (pipe[1]);
+            prepare();
+            ::execv (argv[0], argv.data());
+            ::_exit (127);
+        }
+        ::close (pipe[1]);
+        juce::MemoryOutputStream text;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read (pipe[0], buffer, sizeof (buffer))) != 0;)
+            if (got > 0)
+                text.write (buffer, static_cast<size_t> (got));
+            else if (errno != EINTR)
+                break;
+        ::close (pipe[0]);
+        outcome.output = text.toString();
+        outcome.exitCode = waitFor (pid);
+        return outcome;
+    }
+
     // Everything in the folder, so a test can see that nothing else (a partial output) is there.
     juce::StringArray filesIn (const juce::File& folder) const
     {

@@ -149,6 +149,8 @@ private:
             return fail ("output " + output.getFullPathName() + " is a folder");
 
         temporary = std::make_unique<TemporaryOutput> (output);
+        if (! temporary->openedOk())
+            return fail ("output " + temporary->getError());
         auto stream = std::make_unique<juce::FileOutputStream> (temporary->getFile());
         if (! stream->openedOk())
             return fail ("cannot write in " + output.getParentDirectory().getFullPathName() + ": "
@@ -256,6 +258,8 @@ private:
         if (status.getErrorMessage().containsIgnoreCase ("no space") || folder.getBytesFreeOnVolume() == 0)
             return "could not be written: the disk holding " + folder.getFullPathName() + " is full; " + output.getFileName()
                    + " was left as it was";
+        if (const auto cause = temporary != nullptr ? temporary->likelyCause() : juce::String(); cause.isNotEmpty())
+            return "could not be written: " + cause + "; " + output.getFileName() + " was left as it was";
         return "could not be written to " + output.getFullPathName()
                + (status.failed() ? " (" + status.getErrorMessage() + ")" : juce::String()) + "; it was left as it was";
     }
