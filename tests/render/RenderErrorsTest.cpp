@@ -5,6 +5,7 @@
 #include "RenderRun.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace vorn
@@ -36,7 +37,14 @@ protected:
         ASSERT_TRUE (file ("folder").createDirectory());
         ASSERT_TRUE (file ("preset.png").replaceWithText ("<VORN/>"));
         ASSERT_EQ (::mkfifo (file ("pipe.wav").getFullPathName().toRawUTF8(), 0644), 0);
-        ASSERT_EQ (::symlink ("/dev/null", file ("device.png").getFullPathName().toRawUTF8()), 0);
+        // A device of its own where the test may make one (as root), so that a renderer that
+        // replaced devices would replace only this one; else a link to the system's.
+        if (::mknod (file ("null").getFullPathName().toRawUTF8(), S_IFCHR | 0666, ::makedev (1, 3)) != 0)
+        {
+            ASSERT_EQ (::symlink ("/dev/null", file ("null").getFullPathName().toRawUTF8()), 0);
+        }
+        ASSERT_EQ (::symlink ("null", file ("device.png").getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ (::symlink ("/proc/self/fd/1", file ("stdout.json").getFullPathName().toRawUTF8()), 0);
     }
 };
 
@@ -52,13 +60,14 @@ TEST_P (Errors, ExitWithTwoAndLeaveEveryFileAsItWas)
     const auto run = render (arguments);
     EXPECT_EQ (run.exitCode, 2) << run.output;
     EXPECT_TRUE (run.output.contains (GetParam().message)) << run.output;
-    EXPECT_EQ (filesIn (home.path()), juce::StringArray ({ "device.png", "existing.wav", "folder", "in.wav", "pipe.wav", "preset.png", "text.wav" }));
+    EXPECT_EQ (filesIn (home.path()), juce::StringArray ({ "device.png", "existing.wav", "folder", "in.wav", "null", "pipe.wav", "preset.png", "stdout.json", "text.wav" }));
     EXPECT_EQ (file ("existing.wav").loadFileAsString(), "an earlier output");
     EXPECT_EQ (file ("preset.png").loadFileAsString(), "<VORN/>");
     struct stat device
     {
     };
-    EXPECT_TRUE (::stat ("/dev/null", &device) == 0 && S_ISCHR (device.st_mode));
+    EXPECT_TRUE (::stat (file ("null").getFullPathName().toRawUTF8(), &device) == 0 && S_ISCHR (device.st_mode));
+    EXPECT_TRUE (file ("stdout.json").isSymbolicLink());
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -94,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P (
         ErrorCase { "JsonIsTheOutput", { "in.wav", "existing.wav", "--json", "existing.wav" }, "is also the output or picture of" },
         ErrorCase { "JsonIsThePicture", { "in.wav", "out.wav", "--png", "out.png", "--json", "out.png" }, "is also the output or picture of" },
         // Files that are not regular files: never replaced (only "-" is standard output).
-        ErrorCase { "JsonIsADevice", { "in.wav", "out.wav", "--json", "/dev/null" }, "/dev/null is a device, which is never replaced" },
-        ErrorCase { "JsonIsStandardOutputByName", { "in.wav", "out.wav", "--json", "/dev/stdout" }, "(\"-\" writes to standard output)" },
+        ErrorCase { "JsonIsADevice", { "in.wav", "out.wav", "--json", "./null" }, "null is a device, which is never replaced" },
+        ErrorCase { "JsonIsStandardOutputByName", { "in.wav", "out.wav", "--json", "stdout.json" }, "(\"-\" writes to standard output)" },
         ErrorCase { "OutputIsAFifo", { "in.wav", "pipe.wav" }, "pipe.wav is a FIFO (named pipe), which is never replaced" },
         ErrorCase { "PictureLinksToADevice", { "in.wav", "out.wav", "--png", "device.png" }, "device.png is a device, which is never replaced" },
         // Folders that are missing or are files, named before anything is rendered.
