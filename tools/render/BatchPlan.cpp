@@ -3,6 +3,7 @@
 #include "AudioFiles.h"
 #include "FileIdentity.h"
 
+#include <filesystem>
 #include <set>
 #include <sys/stat.h>
 
@@ -20,6 +21,27 @@ juce::File fromWorkingFolder (const juce::String& path)
 bool isHidden (const juce::File& file)
 {
     return file.getFileName().startsWithChar ('.');
+}
+
+// The entries of a folder whose names are not valid UTF-8, which a juce::File cannot name: each
+// is told as skipped, with the bytes it cannot spell written as \xNN.
+void noteUnnamable (const juce::File& folder, juce::StringArray& notices)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator (folder.getFullPathName().toStdString(), error))
+    {
+        const std::string name = entry.path().filename().native();
+        if (name.empty() || name[0] == '.' || juce::CharPointer_UTF8::isValidString (name.c_str(), static_cast<int> (name.size())))
+            continue;
+        juce::String spelled;
+        for (const char c : name)
+        {
+            const auto byte = static_cast<unsigned char> (c);
+            spelled << (byte < 0x80 ? juce::String::charToString (static_cast<juce::juce_wchar> (byte))
+                                    : "\\x" + juce::String::toHexString (static_cast<int> (byte)).paddedLeft ('0', 2));
+        }
+        notices.add (folder.getFullPathName() + "/" + spelled + ": skipped: its name is not valid UTF-8 (rename it to render it)");
+    }
 }
 
 struct ByName
@@ -58,12 +80,13 @@ private:
         if (::stat (folder.getFullPathName().toRawUTF8(), &status) != 0 || ! visited.insert ({ status.st_dev, status.st_ino }).second)
             return;
 
+        noteUnnamable (folder, notices);
         auto children = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
         ByName order;
         children.sort (order);
         for (const auto& child : children)
         {
-            if (isHidden (child))
+            if (isHidden (child) || ! child.exists()) // a name that is not valid UTF-8 is told above
                 continue;
             const auto path = relative.isEmpty() ? child.getFileName() : relative + "/" + child.getFileName();
             if (child.isDirectory())
