@@ -13,7 +13,6 @@ namespace vorn
 {
 namespace
 {
-constexpr double leftJustifiedFullScale = 2147483648.0; // 2^31: libsndfile hands integers over left-justified
 constexpr int logSize = 16384;
 
 // libsndfile keeps the error and header log of a failed open in one place for the whole process.
@@ -115,25 +114,8 @@ juce::String InputFile::headerLog() const
 int InputFile::read (juce::AudioBuffer<double>& buffer, int count)
 {
     const auto channelCount = static_cast<size_t> (info.channels);
-    const auto samples = channelCount * static_cast<size_t> (count);
-    const auto format = sampleFormat();
-    sf_count_t got = 0;
-    if (format.has_value() && ! format->floating)
-    {
-        // Left-justified integers over 2^31: every integer of up to 32 bits comes in exactly.
-        integers.resize (samples);
-        got = sf_readf_int (file, integers.data(), count);
-        for (size_t ch = 0; ch < channelCount; ++ch)
-        {
-            double* target = buffer.getWritePointer (static_cast<int> (ch));
-            for (sf_count_t i = 0; i < got; ++i)
-                target[i] = integers[static_cast<size_t> (i) * channelCount + ch] / leftJustifiedFullScale;
-        }
-        return static_cast<int> (got);
-    }
-
-    interleaved.resize (samples);
-    got = sf_readf_double (file, interleaved.data(), count);
+    interleaved.resize (channelCount * static_cast<size_t> (count));
+    const auto got = sf_readf_double (file, interleaved.data(), count);
     for (size_t ch = 0; ch < channelCount; ++ch)
     {
         double* target = buffer.getWritePointer (static_cast<int> (ch));

@@ -13,8 +13,8 @@ namespace vorn
 {
 // An input opened for reading through libsndfile. Anything but a regular file (a pipe, a device,
 // a socket) is refused before a byte is read: a pipe would block the render, and the render reads
-// a file more than once. Integer samples come in as the integer over 2^(bits - 1), exactly, so
-// that a bypassed render writes back the very same integers.
+// a file more than once. Integer samples come in as the integer over 2^(bits - 1), exactly (as
+// libsndfile scales them when it reads doubles), so a bypassed render writes back the same integers.
 class InputFile
 {
 public:
@@ -49,7 +49,6 @@ private:
     juce::int64 sizeAtOpen = 0;
     int descriptor = -1;
     juce::String error;
-    std::vector<int> integers;
     std::vector<double> interleaved;
 };
 } // namespace vorn

@@ -40,6 +40,10 @@ OutputFile::OutputFile (const juce::File& target, const AudioFiles::OutputFormat
     file = sf_open (target.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
     if (file == nullptr)
         error = sf_strerror (nullptr);
+    else if (! sampleFormat.floating)
+        sf_command (file, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE); // integers are handed over as integers, rounded here
+    else                                                           // a float file's PEAK chunk holds the time of writing: the same render would give different files
+        sf_command (file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 }
 
 OutputFile::~OutputFile()
@@ -50,45 +54,30 @@ OutputFile::~OutputFile()
 bool OutputFile::write (const juce::AudioBuffer<double>& buffer, int start, int count, juce::AudioBuffer<double>& written)
 {
     const auto channelCount = static_cast<size_t> (channels);
-    const auto samples = channelCount * static_cast<size_t> (count);
-    sf_count_t wrote = 0;
-    if (sampleFormat.floating)
+    interleaved.resize (channelCount * static_cast<size_t> (count));
+    const double fullScale = std::ldexp (1.0, sampleFormat.bits - 1);
+    for (size_t ch = 0; ch < channelCount; ++ch)
     {
-        interleaved.resize (samples);
-        for (size_t ch = 0; ch < channelCount; ++ch)
+        const double* source = buffer.getReadPointer (static_cast<int> (ch), start);
+        double* kept = written.getWritePointer (static_cast<int> (ch), start);
+        for (size_t i = 0; i < static_cast<size_t> (count); ++i)
         {
-            const double* source = buffer.getReadPointer (static_cast<int> (ch), start);
-            double* kept = written.getWritePointer (static_cast<int> (ch), start);
-            for (size_t i = 0; i < static_cast<size_t> (count); ++i)
-            {
-                const double value = sampleFormat.bits == 32 ? static_cast<double> (static_cast<float> (source[i])) : source[i];
-                interleaved[i * channelCount + ch] = value;
-                kept[i] = value;
-            }
-        }
-        wrote = sf_writef_double (file, interleaved.data(), count);
-    }
-    else
-    {
-        const double fullScale = std::ldexp (1.0, sampleFormat.bits - 1);
-        const double step = std::ldexp (1.0, 32 - sampleFormat.bits); // one step of the file's depth, left-justified
-        integers.resize (samples);
-        for (size_t ch = 0; ch < channelCount; ++ch)
-        {
-            const double* source = buffer.getReadPointer (static_cast<int> (ch), start);
-            double* kept = written.getWritePointer (static_cast<int> (ch), start);
-            for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+            double stored = source[i];
+            if (! sampleFormat.floating)
             {
                 const double level = std::round (source[i] * fullScale);
-                const double held = juce::jlimit (-fullScale, fullScale - 1.0, level);
-                clipped += held != level ? 1 : 0;
-                integers[i * channelCount + ch] = static_cast<int> (held * step);
-                kept[i] = held / fullScale;
+                stored = juce::jlimit (-fullScale, fullScale - 1.0, level);
+                clipped += stored != level ? 1 : 0;
             }
+            else if (sampleFormat.bits == 32)
+            {
+                stored = static_cast<float> (source[i]);
+            }
+            interleaved[i * channelCount + ch] = stored;
+            kept[i] = sampleFormat.floating ? stored : stored / fullScale;
         }
-        wrote = sf_writef_int (file, integers.data(), count);
     }
-    if (wrote == count)
+    if (sf_writef_double (file, interleaved.data(), count) == count)
         return true;
     error = sf_strerror (file);
     return false;

@@ -44,7 +44,6 @@ private:
     const int channels;
     juce::String error;
     juce::int64 clipped = 0;
-    std::vector<int> integers;
     std::vector<double> interleaved;
 };
 } // namespace vorn
