@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         ErrorCase { "NoArguments", {}, "Usage:" },
         ErrorCase { "MissingInput", { "missing.wav", "existing.wav" }, "missing.wav: does not exist" },
-        ErrorCase { "NotAudio", { "text.wav", "existing.wav" }, "text.wav: is not a WAV, AIFF or FLAC file" },
-        ErrorCase { "UnknownOutputFormat", { "in.wav", "out.mp3" }, "unknown format; valid extensions: .wav, .aif, .aiff, .flac" },
+        ErrorCase { "NotAudio", { "text.wav", "existing.wav" }, "text.wav: is not a WAV, AIFF, FLAC, MP3, Ogg or other audio file, or is damaged" },
+        ErrorCase { "UnknownOutputFormat", { "in.wav", "out.mp3" }, "unknown format; valid extensions: .wav, .aif, .aiff, .flac, .w64, .rf64, .caf" },
         ErrorCase { "OutputFolderMissing", { "in.wav", "nowhere/out.wav" }, "does not exist" },
         ErrorCase { "OutputOverwritesInput", { "in.wav", "in.wav" }, "is the input itself" },
         ErrorCase { "FlacCannotHoldFloat", { "in.wav", "out.flac", "--bits", "32f" }, "valid: 16, 24" },

@@ -5,7 +5,6 @@
 #include "RenderRun.h"
 
 #include <climits>
-#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,24 +196,15 @@ INSTANTIATE_TEST_SUITE_P (
                        StandardOutputCase { "Closed", [] { ::close (STDOUT_FILENO); } }),
     [] (const auto& instance) { return std::string (instance.param.name); });
 
-// A name that is not UTF-8 cannot be carried into an output's name: as an output it is refused,
-// in a folder it is named as skipped; the other files are rendered.
-TEST_F (Fixture, NamesThatAreNotUtf8AreNamed)
+// A name that is not UTF-8 cannot be carried into an output's name: it is refused, named, before
+// anything is written. (In a folder such a file is named as skipped: see the odd inputs.)
+TEST_F (Fixture, AnOutputNameThatIsNotUtf8IsRefused)
 {
-    const std::string latin1 = "caf\xe9.wav";
-    ASSERT_TRUE (file ("in").createDirectory());
-    writeWav (file ("in/a.wav"), sine (1, 480, 48000.0, 440.0, -6.0), 48000.0, 16);
-    const auto folder = std::filesystem::path (file ("in").getFullPathName().toStdString());
-    std::filesystem::copy_file (folder / "a.wav", folder / latin1);
-
-    const auto refused = renderBytes ({ (folder / "a.wav").string(), (folder / latin1).string() });
-    EXPECT_EQ (refused.exitCode, 2) << refused.output;
-    EXPECT_TRUE (refused.output.contains ("caf\\xe9.wav\" is not valid UTF-8")) << refused.output;
-
-    const auto batch = renderBytes ({ folder.string(), "--out-dir", file ("out").getFullPathName().toStdString(), "--bypass" });
-    EXPECT_EQ (batch.exitCode, 0) << batch.output;
-    EXPECT_TRUE (batch.output.contains ("/in/caf\\xe9.wav: a name that is not valid UTF-8, skipped")) << batch.output;
-    EXPECT_EQ (filesIn (file ("out")), juce::StringArray ({ "a.wav" }));
+    writeWav (file ("in.wav"), sine (1, 480, 48000.0, 440.0, -6.0), 48000.0, 16);
+    const auto run = renderBytes ({ file ("in.wav").getFullPathName().toStdString(), home.path().getFullPathName().toStdString() + "/caf\xe9.wav" });
+    EXPECT_EQ (run.exitCode, 2) << run.output;
+    EXPECT_TRUE (run.output.contains ("caf\\xe9.wav\" is not valid UTF-8")) << run.output;
+    EXPECT_EQ (filesIn (home.path()), juce::StringArray ({ "in.wav" }));
 }
 
 // The same input named twice (here by itself and through its folder) is rendered once, with a word.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <csignal>
@@ -177,6 +178,36 @@ inline void writeWav (const juce::File& target, const juce::AudioBuffer<float>& 
     ASSERT_NE (writer, nullptr);
     stream.release();
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+}
+
+// A file in any format libsndfile writes (`format` is its major and sub format), for inputs JUCE
+// does not write: MP3, Opus, 64-bit floats. Only fixtures are made this way; outputs are read
+// with JUCE or byte by byte.
+inline void writeWithLibrary (const juce::File& target, int format, const juce::AudioBuffer<float>& audio, int sampleRate)
+{
+    SF_INFO info {};
+    info.samplerate = sampleRate;
+    info.channels = audio.getNumChannels();
+    info.format = format;
+    SNDFILE* sound = sf_open (target.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    ASSERT_NE (sound, nullptr) << sf_strerror (nullptr);
+    std::vector<double> interleaved;
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            interleaved.push_back (audio.getSample (ch, i));
+    EXPECT_EQ (sf_writef_double (sound, interleaved.data(), audio.getNumSamples()), audio.getNumSamples());
+    sf_close (sound);
+}
+
+// A WAV made byte by byte: a RIFF header over the chunks given whole (ID, size and body).
+inline void writeRiff (const juce::File& target, const juce::MemoryBlock& chunks)
+{
+    juce::MemoryOutputStream wav;
+    wav.write ("RIFF", 4);
+    wav.writeInt (static_cast<int> (chunks.getSize()) + 4);
+    wav.write ("WAVE", 4);
+    wav << chunks;
+    ASSERT_TRUE (target.replaceWithData (wav.getData(), wav.getDataSize()));
 }
 
 // WAV or AIFF, as floats; `bits` receives the file's depth.

@@ -65,7 +65,7 @@ private:
                 continue;
             if (! CommandLineText::isUtf8 (name))
                 notices.add (folder.getFullPathName() + "/" + CommandLineText::printable (name)
-                             + ": a name that is not valid UTF-8, skipped (rename it to render it)");
+                             + ": skipped: its name is not valid UTF-8 (rename it to render it)");
             else
                 children.add (folder.getChildFile (juce::String::fromUTF8 (name.c_str(), static_cast<int> (name.size()))));
         }
