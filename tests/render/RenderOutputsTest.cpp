@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P (EveryOutput, Written, ::testing::ValuesIn (writtenCase
 struct LimitCase
 {
     const char* name;
-    int samples;    // of the input, a 16-bit mono WAV
-    rlim_t limit;   // bytes any file may have: under the file tested, over the others
+    int samples;  // of the input, a 16-bit mono WAV
+    rlim_t limit; // bytes any file may have: under the file tested, over the others
     const char* option;
     const char* fileName;
 };

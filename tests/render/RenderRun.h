@@ -61,7 +61,8 @@ protected:
     // with `prepare` called in the child just before it starts, after its standard output and
     // error go to the pipe read here (to set a limit on it, or to take its standard output
     // away). `prepare` may only make async-signal-safe calls.
-    Outcome renderBytes (const std::vector<std::string>& arguments, void (*prepare)() = [] {}) const
+    Outcome renderBytes (
+        const std::vector<std::string>& arguments, void (*prepare)() = [] {}) const
     {
         std::vector<std::string> strings { VORN_RENDER_EXE };
         strings.insert (strings.end(), arguments.begin(), arguments.end());

@@ -19,7 +19,7 @@ public:
     bool operator== (const FileIdentity& other) const noexcept { return key == other.key && canonical == other.canonical; }
     bool operator!= (const FileIdentity& other) const noexcept { return ! (*this == other); }
     // An order only so that identities can be looked up in a map.
-    bool operator< (const FileIdentity& other) const noexcept { return std::tie (key, canonical) < std::tie (other.key, other.canonical); }
+    bool operator<(const FileIdentity& other) const noexcept { return std::tie (key, canonical) < std::tie (other.key, other.canonical); }
 
     bool exists() const noexcept { return key.has_value(); }
 
