@@ -43,12 +43,12 @@ int run (const juce::StringArray& arguments)
     const auto& options = parsed.options;
     if (options.help || options.version)
     {
-        std::cout << (options.help ? helpText() : versionText());
+        std::cout << (options.help ? helpText (reference.parameters, ProcessorSettings::factoryPresetNames()) : versionText());
         return exitSuccess;
     }
     if (arguments.isEmpty())
     {
-        std::cerr << helpText();
+        std::cerr << helpText (reference.parameters, ProcessorSettings::factoryPresetNames());
         return exitBadInput;
     }
 
