@@ -18,7 +18,7 @@ namespace vorn
 class InputFile
 {
 public:
-    explicit InputFile (const juce::File& file);
+    explicit InputFile (const juce::File& source);
     ~InputFile();
 
     InputFile (const InputFile&) = delete;

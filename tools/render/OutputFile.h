@@ -17,8 +17,8 @@ namespace vorn
 class OutputFile
 {
 public:
-    OutputFile (const juce::File& file, const AudioFiles::OutputFormat& format, AudioFiles::SampleFormat sampleFormat, int sampleRate,
-                int channels, juce::int64 frames);
+    OutputFile (const juce::File& target, const AudioFiles::OutputFormat& format, AudioFiles::SampleFormat samples, int sampleRate,
+                int channelCount, juce::int64 frames);
     ~OutputFile();
 
     OutputFile (const OutputFile&) = delete;
