@@ -4,6 +4,8 @@
 
 #include "RenderRun.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <climits>
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -67,6 +67,7 @@ protected:
         std::vector<std::string> strings { VORN_RENDER_EXE };
         strings.insert (strings.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
+        argv.reserve (strings.size() + 1);
         for (auto& string : strings)
             argv.push_back (string.data());
         argv.push_back (nullptr);
@@ -119,6 +120,7 @@ protected:
         for (const auto& argument : arguments)
             strings.push_back (argument.toStdString());
         std::vector<char*> argv;
+        argv.reserve (strings.size() + 1);
         for (auto& string : strings)
             argv.push_back (string.data());
         argv.push_back (nullptr);
