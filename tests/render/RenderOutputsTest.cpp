@@ -209,6 +209,18 @@ TEST_F (Fixture, AnOutputNameThatIsNotUtf8IsRefused)
     EXPECT_EQ (filesIn (home.path()), juce::StringArray ({ "in.wav" }));
 }
 
+// The output folder is made when a job writes into it, and a JSON inside it is written there too,
+// even when every job failed.
+TEST_F (Fixture, AJsonInTheOutputFolderGoesWhereTheFolderIsMade)
+{
+    ASSERT_TRUE (file ("text.wav").replaceWithText ("not audio"));
+    const auto run = render ({ file ("text.wav").getFullPathName(), "--out-dir", file ("out").getFullPathName(), "--json",
+                               file ("out/summary.json").getFullPathName() });
+    EXPECT_EQ (run.exitCode, 2) << run.output;
+    EXPECT_EQ (static_cast<int> (jsonFile (file ("out/summary.json"))["failed"]), 1);
+    EXPECT_EQ (filesIn (file ("out")), juce::StringArray ({ "summary.json" }));
+}
+
 // The same input named twice (here by itself and through its folder) is rendered once, with a word.
 TEST_F (Fixture, AnInputGivenTwiceIsRenderedOnce)
 {

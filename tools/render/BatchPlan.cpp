@@ -149,12 +149,14 @@ std::map<FileIdentity, juce::File> checkOutputs (std::vector<JobPlan>& jobs, con
 }
 
 // The JSON file must be writable and be none of the files the render reads or writes: a usage
-// error, found before anything is rendered.
-juce::String checkJson (const juce::File& json, const std::vector<JobPlan>& jobs, const juce::File& presetFile,
-                        const std::map<FileIdentity, juce::File>& written)
+// error, found before anything is rendered. Its folder must exist, unless it is the output folder,
+// which is made.
+juce::String checkJson (const juce::File& json, const juce::File& outDir, const std::vector<JobPlan>& jobs,
+                        const juce::File& presetFile, const std::map<FileIdentity, juce::File>& written)
 {
     const auto name = "--json: " + json.getFullPathName();
-    if (const auto problem = TemporaryOutput::problemWithTarget (json, false); problem.isNotEmpty())
+    const bool folderIsMade = outDir != juce::File() && json.getParentDirectory() == outDir;
+    if (const auto problem = TemporaryOutput::problemWithTarget (json, folderIsMade); problem.isNotEmpty())
         return "--json: " + problem + " (\"-\" writes to standard output)";
     const FileIdentity identity (json);
     for (const auto& job : jobs)
@@ -277,7 +279,8 @@ BatchPlan planJobs (const RenderOptions& options)
     const auto presetFile = options.presetFile.isNotEmpty() ? fromWorkingFolder (options.presetFile) : juce::File();
     const auto written = checkOutputs (plan.jobs, presetFile, options.outDir.isNotEmpty());
     if (options.json.isNotEmpty() && options.json != "-")
-        plan.error = checkJson (fromWorkingFolder (options.json), plan.jobs, presetFile, written);
+        plan.error = checkJson (fromWorkingFolder (options.json), options.outDir.isNotEmpty() ? fromWorkingFolder (options.outDir) : juce::File(),
+                                plan.jobs, presetFile, written);
     return plan;
 }
 } // namespace vorn

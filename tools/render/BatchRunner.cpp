@@ -41,15 +41,7 @@ public:
         return {};
     }
 
-    void removeEmpty()
-    {
-        // Deepest first; a folder that holds anything stays.
-        for (auto it = made.rbegin(); it != made.rend(); ++it)
-            ::rmdir (it->getFullPathName().toRawUTF8());
-        made.clear();
-    }
-
-private:
+    // The folder and those above it that are missing.
     juce::String make (const juce::File& folder)
     {
         if (folder.isDirectory())
@@ -63,6 +55,15 @@ private:
         return {};
     }
 
+    void removeEmpty()
+    {
+        // Deepest first; a folder that holds anything stays.
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            ::rmdir (it->getFullPathName().toRawUTF8());
+        made.clear();
+    }
+
+private:
     std::vector<juce::File> made;
 };
 
@@ -103,8 +104,9 @@ public:
         bar.clear();
         if (jobs.size() > 1)
             bar.print (summaryStream, Summary::tally (completed - failures, failures));
+        const bool jsonWritten = writeJson();
         folders.removeEmpty();
-        return writeJson() ? failures : failures + 1;
+        return jsonWritten ? failures : failures + 1;
     }
 
 private:
@@ -236,6 +238,11 @@ private:
         }
 
         const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (options.json);
+        if (const auto error = folders.make (target.getParentDirectory()); error.isNotEmpty())
+        {
+            bar.print (stderr, "vorn-render: --json: " + error + "\n");
+            return false;
+        }
         TemporaryOutput temporary (target);
         if (temporary.write (text.toRawUTF8(), text.getNumBytesAsUTF8()) && temporary.replaceTarget())
             return true;
