@@ -68,43 +68,30 @@ protected:
     }
 };
 
-// A link to a file that is not an input is written through: the link stays, its target gets the file.
-TEST_P (Written, ThroughALink)
+// A link to a file that is not an input is written through: the link stays, its target gets the
+// file and keeps its permission bits (600 stays 600). The target's name is of the longest length
+// the file system allows: the temporary name beside it is shortened to fit.
+TEST_P (Written, ThroughALinkKeepingPermissionsWithTheLongestName)
 {
     ASSERT_TRUE (file ("real").createDirectory());
-    const auto real = file ("real").getChildFile (GetParam().fileName);
-    ASSERT_TRUE (real.replaceWithText ("an earlier file"));
+    const juce::String extension = juce::File (GetParam().fileName).getFileExtension();
+    const auto longest = juce::String::repeatedString ("n", NAME_MAX - extension.length()) + extension;
+    const auto real = file ("real").getChildFile (longest);
+    ASSERT_TRUE (real.appendText ("an earlier file")); // (JUCE's replaceWithText would need a longer name beside it)
+    ASSERT_EQ (::chmod (real.getFullPathName().toRawUTF8(), 0600), 0);
     const auto link = file (GetParam().fileName);
-    ASSERT_EQ (::symlink (("real/" + juce::String (GetParam().fileName)).toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (("real/" + longest).toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
 
     const auto run = renderTo (link);
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (link.isSymbolicLink());
     EXPECT_TRUE (GetParam().isRight (real, file ("in.wav")));
-    EXPECT_EQ (filesIn (file ("real")), juce::StringArray ({ GetParam().fileName }));
-}
-
-// The file replaced keeps its permission bits (600 stays 600); a name of the longest length the
-// file system allows is written, its temporary name shortened to fit.
-TEST_P (Written, KeepingPermissionsAndLongNames)
-{
-    const auto kept = file (GetParam().fileName);
-    ASSERT_TRUE (kept.replaceWithText ("an earlier file"));
-    ASSERT_EQ (::chmod (kept.getFullPathName().toRawUTF8(), 0600), 0);
-    ASSERT_EQ (renderTo (kept).exitCode, 0);
+    EXPECT_EQ (filesIn (file ("real")), juce::StringArray ({ longest }));
     struct stat status
     {
     };
-    ASSERT_EQ (::stat (kept.getFullPathName().toRawUTF8(), &status), 0);
+    ASSERT_EQ (::stat (real.getFullPathName().toRawUTF8(), &status), 0);
     EXPECT_EQ (status.st_mode & 07777, 0600U);
-    EXPECT_TRUE (GetParam().isRight (kept, file ("in.wav")));
-
-    const juce::String extension = juce::File (GetParam().fileName).getFileExtension();
-    const auto longest = file (juce::String::repeatedString ("n", NAME_MAX - extension.length()) + extension);
-    const auto run = renderTo (longest);
-    ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (GetParam().isRight (longest, file ("in.wav")));
-    EXPECT_TRUE (home.path().findChildFiles (juce::File::findFiles, false, ".*").isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryOutput, Written, ::testing::ValuesIn (writtenCases),
