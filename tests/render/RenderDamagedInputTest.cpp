@@ -114,11 +114,17 @@ juce::MemoryBlock format (int blockAlign, int bits, int tag = 1)
     return chunk ("fmt ", out.getMemoryBlock());
 }
 
-juce::MemoryBlock samples (int count)
+// A sine's 16-bit values, in containers of `bytes` bytes (low bytes zero in a 24-bit one).
+juce::MemoryBlock samples (int count, int bytes = 2)
 {
     juce::MemoryOutputStream out;
     for (int i = 0; i < count; ++i)
-        out.writeShort (static_cast<short> (8000.0 * std::sin (i * 0.05)));
+    {
+        const auto value = static_cast<short> (8000.0 * std::sin (i * 0.05));
+        for (int b = bytes - 2; b > 0; --b)
+            out.writeByte (0);
+        out.writeShort (value);
+    }
     return out.getMemoryBlock();
 }
 
@@ -183,13 +189,15 @@ TEST_F (Fixture, OddButWholeHeadersRenderAllTheirAudio)
     {
         const char* name;
         int blockAlign, bits;
-    } cases[] = { { "twelve valid bits", 2, 12 }, { "block align 65535", 65535, 16 } };
+        const char* written;
+    } cases[] = { { "12 valid bits in 16", 2, 12, "16-bit" }, { "20 valid bits in 24", 3, 20, "24-bit" }, { "block align 65535", 65535, 16, "16-bit" } };
     for (const auto& c : cases)
     {
-        writeRiff (file ("in.wav"), join ({ format (c.blockAlign, c.bits), chunk ("data", second) }));
+        const int container = c.blockAlign == 3 ? 3 : 2;
+        writeRiff (file ("in.wav"), join ({ format (c.blockAlign, c.bits), chunk ("data", samples (smallRate, container)) }));
         const auto run = render ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName(), "--bypass" });
         ASSERT_EQ (run.exitCode, 0) << c.name << ": " << run.output;
-        EXPECT_TRUE (run.output.contains ("8000 Hz, mono, 1.000 s, 16-bit")) << c.name << ": " << run.output;
+        EXPECT_TRUE (run.output.contains (juce::String ("8000 Hz, mono, 1.000 s, ") + c.written)) << c.name << ": " << run.output;
 
         const auto written = readAudio (file ("out.wav"));
         ASSERT_EQ (written.getNumSamples(), smallRate) << c.name;

@@ -1,5 +1,5 @@
 // Inputs that would hang, crash or mislead the renderer are refused up front with their reason:
-// pipes and devices (as inputs, inside input folders, as preset files), preset files too large to
+// pipes and devices (as inputs, standard input included, inside input folders, as preset files), preset files too large to
 // be one, sample rates outside what the processor and the loudness meter measure. Nothing is
 // written, and the run ends.
 
@@ -67,6 +67,20 @@ INSTANTIATE_TEST_SUITE_P (
         OddInput { "RateAboveTheRange", 1000000, { "@in.wav", "@out.wav" }, "has a sample rate of 1000000 Hz" }),
     [] (const auto& instance) { return std::string (instance.param.name); });
 } // namespace
+
+// Standard input fed by a pipe is named as a pipe, not called damaged.
+TEST_F (Fixture, StandardInputFedByAPipeIsNamedAsAPipe)
+{
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (juce::StringArray { "bash", "-c", "echo not audio | \"$0\" /dev/stdin \"$1\"", VORN_RENDER_EXE,
+                                                    file ("out.wav").getFullPathName() },
+                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    EXPECT_EQ (process.getExitCode(), 2u) << output;
+    EXPECT_TRUE (output.contains ("/dev/stdin: is a pipe, not a file")) << output;
+    EXPECT_FALSE (file ("out.wav").exists());
+}
 
 // A name that is not valid UTF-8 cannot be carried by the renderer's paths: each such file in a
 // folder is named as skipped, with the reason, and the others are rendered.
