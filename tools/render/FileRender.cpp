@@ -156,7 +156,7 @@ private:
         temporary = std::make_unique<TemporaryOutput> (output);
         if (! temporary->openedOk())
             return fail ("output " + temporary->getError());
-        writer = std::make_unique<OutputFile> (temporary->getFile(), *format, result.format, reader->sampleRate(), result.channels,
+        writer = std::make_unique<OutputFile> (temporary->getDescriptor(), *format, result.format, reader->sampleRate(), result.channels,
                                                result.length);
         if (! writer->isOpen())
             return fail ("cannot write in " + output.getParentDirectory().getFullPathName() + ": " + writer->failure());

@@ -29,7 +29,7 @@ int libraryFormat (const AudioFiles::OutputFormat& format, AudioFiles::SampleFor
 }
 } // namespace
 
-OutputFile::OutputFile (const juce::File& target, const AudioFiles::OutputFormat& format, AudioFiles::SampleFormat samples,
+OutputFile::OutputFile (int descriptor, const AudioFiles::OutputFormat& format, AudioFiles::SampleFormat samples,
                         int sampleRate, int channelCount, juce::int64 frames)
     : sampleFormat (samples), channels (channelCount)
 {
@@ -37,7 +37,7 @@ OutputFile::OutputFile (const juce::File& target, const AudioFiles::OutputFormat
     info.samplerate = sampleRate;
     info.channels = channels;
     info.format = libraryFormat (format, sampleFormat, channels, frames);
-    file = sf_open (target.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    file = sf_open_fd (descriptor, SFM_WRITE, &info, SF_FALSE);
     if (file == nullptr)
         error = sf_strerror (nullptr);
     else if (! sampleFormat.floating)

@@ -17,7 +17,8 @@ namespace vorn
 class OutputFile
 {
 public:
-    OutputFile (const juce::File& target, const AudioFiles::OutputFormat& format, AudioFiles::SampleFormat samples, int sampleRate,
+    // Writes into `descriptor` (open for reading and writing; it stays open when this is closed).
+    OutputFile (int descriptor, const AudioFiles::OutputFormat& format, AudioFiles::SampleFormat samples, int sampleRate,
                 int channelCount, juce::int64 frames);
     ~OutputFile();
 

@@ -45,6 +45,13 @@ struct Slot
 
 std::array<Slot, maxOpen> slots;
 
+// A signal is handled on whichever thread it reaches, while the others run on: a thread that has
+// named a file in a slot but not yet created it must finish first, or the file would be created
+// after the handler deleted it. The handler marks the program as ending, waits for such threads,
+// and no thread starts creating one afterwards.
+std::atomic<int> creating { 0 };
+std::atomic<bool> ending { false };
+
 // Signals whose default is to end the program quietly (or with a core dump, for SIGQUIT and
 // SIGXCPU, which a person or a limit sends): the program deletes its files and exits. The
 // real-time signals, which end it too, are added at run time.
@@ -84,6 +91,10 @@ void releaseSlot (int index)
 
 void deleteTemporaries()
 {
+    ending.store (true);
+    while (creating.load() > 0)
+    {
+    }
     for (auto& slot : slots)
         if (slot.state.load() == readySlot)
             ::unlink (slot.path);
@@ -170,8 +181,16 @@ TemporaryOutput::TemporaryOutput (const juce::File& targetFile) : target (FileId
     {
         const auto candidate = target.getSiblingFile (temporaryName (target));
         const SignalsHeld held;
+        creating.fetch_add (1);
+        if (ending.load())
+        {
+            creating.fetch_sub (1);
+            fail ("the program is ending");
+            return;
+        }
         slot = claimSlot (candidate);
         descriptor = ::open (candidate.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        creating.fetch_sub (1);
         if (descriptor >= 0)
         {
             file = candidate;

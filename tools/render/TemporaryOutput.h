@@ -30,8 +30,11 @@ public:
     // What went wrong when opening, writing or replacing failed, in words for people.
     const juce::String& getError() const noexcept { return error; }
 
-    // The temporary file, for writers that open it by name; it exists, empty, once opened.
+    // The temporary file; it exists, empty, once opened. Writers write through the descriptor,
+    // never by opening the name: a signal's cleanup may delete the name at any moment, and a
+    // writer opening it again would bring back a file nobody deletes.
     const juce::File& getFile() const noexcept { return file; }
+    int getDescriptor() const noexcept { return descriptor; }
 
     // The file that will be replaced: the end of the target's links.
     const juce::File& getTarget() const noexcept { return target; }
