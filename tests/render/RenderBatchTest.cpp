@@ -21,7 +21,7 @@ TEST_F (Fixture, TwoJobsGiveTheSameFilesAsOneAtATimeAndABadFileStopsNothing)
     batch.addArray (settings);
     const auto run = render (batch);
     EXPECT_EQ (run.exitCode, 2) << run.output;
-    EXPECT_TRUE (run.output.contains (inputs.getChildFile ("d.wav").getFullPathName() + ": is not a WAV, AIFF or FLAC file"))
+    EXPECT_TRUE (run.output.contains (inputs.getChildFile ("d.wav").getFullPathName() + ": is not a WAV, AIFF, FLAC, MP3, Ogg or other audio file"))
         << run.output;
     EXPECT_EQ (filesIn (file ("batch")), juce::StringArray ({ "a.wav", "b.wav", "c.wav" }));
     EXPECT_TRUE (run.output.contains ("3 files rendered, 1 failed")) << run.output;

@@ -1,6 +1,9 @@
-// WAV, AIFF and FLAC in and out, and the bit depth each output gets.
+// Every format libsndfile reads in; WAV, AIFF, FLAC and the other lossless formats out; the bit
+// depth each output gets; bypassed renders that give back every sample exactly.
 
 #include "RenderRun.h"
+
+#include <cstring>
 
 namespace vorn
 {
@@ -56,11 +59,12 @@ TEST_F (Fixture, BitDepthIsKeptWhereTheFormatHoldsItElseTheNearestDeeper)
 
 namespace
 {
-// A 32-bit integer PCM WAV (JUCE's writer makes every 32-bit WAV a float one).
-void writeInt32Wav (const juce::File& target, const std::vector<juce::int32>& interleaved, int channels)
+// A PCM WAV of the given integers (JUCE's writer makes every 32-bit WAV a float one).
+void writeIntegerWav (const juce::File& target, const std::vector<juce::int32>& interleaved, int channels, int bits)
 {
     juce::MemoryOutputStream wav;
-    const int dataBytes = static_cast<int> (interleaved.size() * 4);
+    const int bytes = bits / 8;
+    const int dataBytes = static_cast<int> (interleaved.size()) * bytes;
     wav.write ("RIFF", 4);
     wav.writeInt (36 + dataBytes);
     wav.write ("WAVEfmt ", 8);
@@ -68,13 +72,14 @@ void writeInt32Wav (const juce::File& target, const std::vector<juce::int32>& in
     wav.writeShort (1);
     wav.writeShort (static_cast<short> (channels));
     wav.writeInt (48000);
-    wav.writeInt (48000 * 4 * channels);
-    wav.writeShort (static_cast<short> (4 * channels));
-    wav.writeShort (32);
+    wav.writeInt (48000 * bytes * channels);
+    wav.writeShort (static_cast<short> (bytes * channels));
+    wav.writeShort (static_cast<short> (bits));
     wav.write ("data", 4);
     wav.writeInt (dataBytes);
     for (const auto sample : interleaved)
-        wav.writeInt (sample);
+        for (int b = 0; b < bytes; ++b)
+            wav.writeByte (static_cast<char> (sample >> (8 * b)));
     ASSERT_TRUE (target.replaceWithData (wav.getData(), wav.getDataSize()));
 }
 
@@ -96,27 +101,104 @@ std::vector<int> integersOf (const juce::File& source, int* bits, bool* floating
     *floating = reader->usesFloatingPointData;
     return samples;
 }
+
+// The sample data of a WAV, found by walking its chunks.
+juce::MemoryBlock dataChunkOf (const juce::File& wav)
+{
+    juce::MemoryBlock bytes;
+    wav.loadFileAsData (bytes);
+    const auto* data = static_cast<const char*> (bytes.getData());
+    for (size_t at = 12; at + 8 <= bytes.getSize();)
+    {
+        juce::uint32 size = 0;
+        std::memcpy (&size, data + at + 4, 4);
+        if (std::memcmp (data + at, "data", 4) == 0)
+            return { data + at + 8, juce::jmin (static_cast<size_t> (size), bytes.getSize() - at - 8) };
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
 } // namespace
 
-// Full 32-bit integers, down to the last bit, through a bypassed render and back out as integers.
-TEST_F (Fixture, ThirtyTwoBitIntegersStayIntegersAndNull)
+// Integers at every depth, down to the last bit and over the whole range, through a bypassed
+// render and back out as the same integers.
+TEST_F (Fixture, IntegersOfEveryDepthNullThroughABypassedRender)
 {
-    juce::Random random (5);
-    std::vector<juce::int32> interleaved (2 * 4800);
+    for (const int depth : { 16, 24, 32 })
+    {
+        juce::Random random (depth);
+        std::vector<juce::int32> interleaved (2 * 4800);
+        for (auto& sample : interleaved)
+            sample = random.nextInt() >> (32 - depth);
+        writeIntegerWav (file ("in.wav"), interleaved, 2, depth);
+
+        const auto run = render ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName(), "--bypass" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains (depth == 32 ? juce::String ("32-bit integer") : juce::String (depth) + "-bit")) << run.output;
+
+        int bits = 0;
+        bool floating = true;
+        const auto written = integersOf (file ("out.wav"), &bits, &floating);
+        EXPECT_EQ (bits, depth);
+        EXPECT_FALSE (floating);
+        EXPECT_TRUE (written == integersOf (file ("in.wav"), &bits, &floating)) << depth << "-bit";
+    }
+}
+
+// 64-bit floats are read and written as they are: the processor runs in double precision, so a
+// bypassed render gives back every bit of them.
+TEST_F (Fixture, SixtyFourBitFloatsNullThroughABypassedRender)
+{
+    juce::Random random (64);
+    std::vector<double> interleaved (2 * 4800);
     for (auto& sample : interleaved)
-        sample = random.nextInt();
-    writeInt32Wav (file ("in.wav"), interleaved, 2);
+        sample = random.nextDouble() * 2.0 - 1.0;
+    {
+        SF_INFO info {};
+        info.samplerate = 48000;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
+        SNDFILE* sound = sf_open (file ("in.wav").getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+        ASSERT_NE (sound, nullptr);
+        sf_writef_double (sound, interleaved.data(), 4800);
+        sf_close (sound);
+    }
 
     const auto run = render ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName(), "--bypass" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.output.contains ("32-bit integer")) << run.output;
+    EXPECT_TRUE (run.output.contains ("48000 Hz, stereo, 0.100 s, 64-bit float")) << run.output;
+    const auto written = dataChunkOf (file ("out.wav"));
+    ASSERT_EQ (written.getSize(), interleaved.size() * sizeof (double));
+    EXPECT_EQ (std::memcmp (written.getData(), interleaved.data(), written.getSize()), 0);
+}
 
-    int bits = 0;
-    bool floating = true;
-    const auto written = integersOf (file ("out.wav"), &bits, &floating);
-    EXPECT_EQ (bits, 32);
-    EXPECT_FALSE (floating);
-    EXPECT_TRUE (written == integersOf (file ("in.wav"), &bits, &floating));
+// Whatever libsndfile reads is rendered, lossy formats included; their output is written as
+// floats, as a decoded lossy file has no depth of its own.
+TEST_F (Fixture, EveryFormatTheLibraryReadsIsRendered)
+{
+    const auto tone = sine (2, 9600, 48000.0, 440.0, -6.0);
+    const struct
+    {
+        const char* name;
+        int format;
+        const char* written;
+    } cases[] = {
+        { "in.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "32-bit float" },
+        { "in.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, "32-bit float" },
+        { "in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "32-bit float" },
+        { "in.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_24, "24-bit" },
+        { "in.w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT, "32-bit float" },
+    };
+    for (const auto& c : cases)
+    {
+        writeWithLibrary (file (c.name), c.format, tone, 48000);
+        const auto run = render ({ file (c.name).getFullPathName(), file ("out.wav").getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << c.name << ": " << run.output;
+        EXPECT_TRUE (run.output.contains (juce::String ("48000 Hz, stereo, ")) && run.output.contains (c.written)) << c.name << ": " << run.output;
+        const auto written = readAudio (file ("out.wav"));
+        EXPECT_NEAR (written.getNumSamples(), 9600, 1200) << c.name; // lossy coders may pad a frame
+        EXPECT_NEAR (written.getMagnitude (0, written.getNumSamples()), 0.5f, 0.1f) << c.name;
+    }
 }
 
 // AIFF and FLAC hold 16 or 24 bits: an 8-bit input becomes 16-bit there, and stays 8-bit in a WAV.

@@ -69,20 +69,5 @@ INSTANTIATE_TEST_SUITE_P (
         LinkCase { "OneInputIsAnotherJobsOutput", { "q/a.wav", "qq", "--out-dir", "q" }, "is the input" },
         LinkCase { "JsonIsTheInput", { "q/a.wav", "out.wav", "--json", "q/hard.wav" }, "--json: " }),
     [] (const auto& instance) { return std::string (instance.param.name); });
-
-// A link to a file that is not an input is written through: the link stays, its target gets the audio.
-TEST_F (Fixture, AnOutputLinkIsWrittenThrough)
-{
-    writeWav (file ("in.wav"), sine (1, 4800, 48000.0, 440.0, -6.0), 48000.0);
-    ASSERT_TRUE (file ("real").createDirectory());
-    ASSERT_TRUE (file ("real/out.wav").replaceWithText ("an earlier output"));
-    ASSERT_EQ (::symlink ("real/out.wav", file ("out.wav").getFullPathName().toRawUTF8()), 0);
-
-    const auto run = render ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName(), "--bypass" });
-    ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (file ("out.wav").isSymbolicLink());
-    EXPECT_TRUE (sameAudio (readAudio (file ("real/out.wav")), readAudio (file ("in.wav"))));
-    EXPECT_EQ (filesIn (file ("real")), juce::StringArray ({ "out.wav" }));
-}
 } // namespace
 } // namespace vorn

@@ -80,6 +80,59 @@ TEST_F (Fixture, TruePeakAndLoudnessAreWhatAStandardMeterReadsFromTheFiles)
     EXPECT_NEAR (run.number ("gained "), out.loudness - in.loudness, 0.006) << run.output;
 }
 
+// An integer output pushed over full scale holds full scale there: the figures are those of the
+// file as written, the clipped samples are counted, and the summary says that floats keep them.
+TEST_F (Fixture, FiguresDescribeAnIntegerOutputAsWrittenAndCountItsClippedSamples)
+{
+    const struct
+    {
+        int inputBits;
+        const char* gain;
+        const char* bits; // nullptr: the input's
+        bool clips;
+    } cases[] = { { 24, "12", "24", true }, { 16, "6", nullptr, true }, { 24, "12", "32f", false } };
+    for (const auto& c : cases)
+    {
+        writeWav (file ("in.wav"), loudMaterial (static_cast<int> (0.5 * rate)), rate, c.inputBits);
+        juce::StringArray arguments { file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName(), "--gain", c.gain, "--json",
+                                      file ("summary.json").getFullPathName() };
+        if (c.bits != nullptr)
+            arguments.addArray ({ "--bits", c.bits });
+        const auto run = render (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto out = measure (readAudio (file ("out.wav")));
+        const auto summary = firstFile (jsonFile (file ("summary.json")));
+        EXPECT_NEAR (static_cast<double> (summary["truePeakOutDbtp"]), out.truePeakDb, 0.01) << c.gain << " dB: " << run.output;
+        EXPECT_NEAR (static_cast<double> (summary["loudnessOutLufs"]), out.loudness, 0.01) << c.gain << " dB";
+        EXPECT_EQ (static_cast<juce::int64> (summary["clippedSamples"]) > 0, c.clips) << c.gain << " dB";
+        EXPECT_EQ (run.output.contains ("samples over full scale were written at full scale"), c.clips) << run.output;
+        EXPECT_EQ (run.output.contains ("--bits 32f keeps them"), c.clips) << run.output;
+    }
+}
+
+// NaN and infinite input samples are measured as the processor takes them (as 0) and counted: the
+// input's loudness stays a number, a bypassed render cuts nothing, and no level is infinite.
+TEST_F (Fixture, NonFiniteInputSamplesAreMeasuredAsTheProcessorTakesThemAndCounted)
+{
+    auto audio = loudMaterial (static_cast<int> (0.5 * rate));
+    audio.setSample (0, 1000, std::numeric_limits<float>::quiet_NaN());
+    audio.setSample (1, 2000, std::numeric_limits<float>::infinity());
+    audio.setSample (1, 3000, -std::numeric_limits<float>::infinity());
+    writeWav (file ("in.wav"), audio, rate);
+
+    const auto run = render ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName(), "--bypass", "--json",
+                               file ("summary.json").getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("non-finite input: 3 NaN or infinite samples read as 0")) << run.output;
+    EXPECT_TRUE (run.output.contains ("largest cut: 0.00 dB")) << run.output;
+    const auto summary = firstFile (jsonFile (file ("summary.json")));
+    EXPECT_EQ (static_cast<int> (summary["nonFiniteInputSamples"]), 3);
+    EXPECT_LT (static_cast<double> (summary["loudnessInLufs"]), 0.0);
+    EXPECT_LT (static_cast<double> (summary["truePeakInDbtp"]), 6.0); // a number, and not an infinite one
+    EXPECT_NEAR (static_cast<double> (summary["truePeakInDbtp"]), static_cast<double> (summary["truePeakOutDbtp"]), 0.01);
+}
+
 // With the JSON on standard output, the people's summary moves to standard error, and silence
 // (no loudness, no peak) is null rather than an invalid number.
 TEST_F (Fixture, JsonOnStandardOutputIsValidEvenForSilence)

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <csignal>
@@ -56,6 +57,50 @@ protected:
         return outcome;
     }
 
+    // Runs vorn-render as render() does, on arguments given as bytes (which need not be UTF-8),
+    // with `prepare` called in the child just before it starts, after its standard output and
+    // error go to the pipe read here (to set a limit on it, or to take its standard output
+    // away). `prepare` may only make async-signal-safe calls.
+    Outcome renderBytes (
+        const std::vector<std::string>& arguments, void (*prepare)() = [] {}) const
+    {
+        std::vector<std::string> strings { VORN_RENDER_EXE };
+        strings.insert (strings.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        argv.reserve (strings.size() + 1);
+        for (auto& string : strings)
+            argv.push_back (string.data());
+        argv.push_back (nullptr);
+
+        Outcome outcome;
+        int pipe[2];
+        if (::pipe (pipe) != 0)
+            return outcome;
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            ::dup2 (pipe[1], STDOUT_FILENO);
+            ::dup2 (pipe[1], STDERR_FILENO);
+            ::close (pipe[0]);
+            ::close (pipe[1]);
+            prepare();
+            ::execv (argv[0], argv.data());
+            ::_exit (127);
+        }
+        ::close (pipe[1]);
+        juce::MemoryOutputStream text;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read (pipe[0], buffer, sizeof (buffer))) != 0;)
+            if (got > 0)
+                text.write (buffer, static_cast<size_t> (got));
+            else if (errno != EINTR)
+                break;
+        ::close (pipe[0]);
+        outcome.output = text.toString();
+        outcome.exitCode = waitFor (pid);
+        return outcome;
+    }
+
     // Everything in the folder, so a test can see that nothing else (a partial output) is there.
     juce::StringArray filesIn (const juce::File& folder) const
     {
@@ -75,6 +120,7 @@ protected:
         for (const auto& argument : arguments)
             strings.push_back (argument.toStdString());
         std::vector<char*> argv;
+        argv.reserve (strings.size() + 1);
         for (auto& string : strings)
             argv.push_back (string.data());
         argv.push_back (nullptr);
@@ -135,6 +181,36 @@ inline void writeWav (const juce::File& target, const juce::AudioBuffer<float>& 
     ASSERT_NE (writer, nullptr);
     stream.release();
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+}
+
+// A file in any format libsndfile writes (`format` is its major and sub format), for inputs JUCE
+// does not write: MP3, Opus, 64-bit floats. Only fixtures are made this way; outputs are read
+// with JUCE or byte by byte.
+inline void writeWithLibrary (const juce::File& target, int format, const juce::AudioBuffer<float>& audio, int sampleRate)
+{
+    SF_INFO info {};
+    info.samplerate = sampleRate;
+    info.channels = audio.getNumChannels();
+    info.format = format;
+    SNDFILE* sound = sf_open (target.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    ASSERT_NE (sound, nullptr) << sf_strerror (nullptr);
+    std::vector<double> interleaved;
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            interleaved.push_back (audio.getSample (ch, i));
+    EXPECT_EQ (sf_writef_double (sound, interleaved.data(), audio.getNumSamples()), audio.getNumSamples());
+    sf_close (sound);
+}
+
+// A WAV made byte by byte: a RIFF header over the chunks given whole (ID, size and body).
+inline void writeRiff (const juce::File& target, const juce::MemoryBlock& chunks)
+{
+    juce::MemoryOutputStream wav;
+    wav.write ("RIFF", 4);
+    wav.writeInt (static_cast<int> (chunks.getSize()) + 4);
+    wav.write ("WAVE", 4);
+    wav << chunks;
+    ASSERT_TRUE (target.replaceWithData (wav.getData(), wav.getDataSize()));
 }
 
 // WAV or AIFF, as floats; `bits` receives the file's depth.

@@ -1,4 +1,5 @@
-// Interrupted mid-render, the program removes its temporary files and exits with 128 + the signal.
+// Interrupted mid-render by any signal that ends it, the program removes its temporary files and
+// exits with 128 + the signal.
 
 #include "RenderRun.h"
 
@@ -25,7 +26,7 @@ TEST_P (Signals, LeaveNothingBehind)
     EXPECT_EQ (filesIn (home.path()), juce::StringArray ({ "in.wav" }));
 }
 
-INSTANTIATE_TEST_SUITE_P (Interrupted, Signals, ::testing::Values (SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P (Interrupted, Signals, ::testing::Values (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGALRM),
                           [] (const auto& instance) { return std::string (::sigabbrev_np (instance.param)); });
 } // namespace
 } // namespace vorn

@@ -1,94 +1,113 @@
 #include "AudioFiles.h"
 
-#include "FlacFormat.h"
+#include <sndfile.h>
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <algorithm>
 
 namespace vorn
 {
 namespace
 {
+using AudioFiles::OutputFormat;
 using AudioFiles::SampleFormat;
 
-constexpr SampleFormat float32 { 32, true };
+constexpr SampleFormat int8 { 8, false }, int16 { 16, false }, int24 { 24, false }, int32 { 32, false };
+constexpr SampleFormat float32 { 32, true }, float64 { 64, true };
 
-bool isWav (juce::AudioFormat& format)
+const std::vector<OutputFormat>& outputFormats()
 {
-    return format.getFormatName() == juce::WavAudioFormat().getFormatName();
+    static const std::vector<OutputFormat> formats {
+        // A WAV too large for a plain one's 4 GB is written as RF64 (see OutputFile).
+        { "WAV", { ".wav" }, SF_FORMAT_WAV, { int8, int16, int24, int32, float32, float64 } },
+        { "AIFF", { ".aif", ".aiff" }, SF_FORMAT_AIFF, { int16, int24 } },
+        { "FLAC", { ".flac" }, SF_FORMAT_FLAC, { int16, int24 } },
+        { "W64", { ".w64" }, SF_FORMAT_W64, { int8, int16, int24, int32, float32, float64 } },
+        { "RF64", { ".rf64" }, SF_FORMAT_RF64, { int8, int16, int24, int32, float32, float64 } },
+        { "CAF", { ".caf" }, SF_FORMAT_CAF, { int16, int24, int32, float32, float64 } },
+    };
+    return formats;
 }
 
-// Every sample format the renderer writes in the format, shallowest first (floats last).
-juce::Array<SampleFormat> writable (juce::AudioFormat& format)
+// Depths written only when the input has them: --bits does not offer them.
+bool onlyWhenInputHas (SampleFormat format)
 {
-    if (isWav (format))
-        return { SampleFormat { 8, false }, SampleFormat { 16, false }, SampleFormat { 24, false }, SampleFormat { 32, false }, float32 };
-    return { SampleFormat { 16, false }, SampleFormat { 24, false } };
+    return format == int8 || format == int32 || format == float64;
 }
 
 std::optional<SampleFormat> requestedFormat (OutputBits requested)
 {
     switch (requested)
     {
-        case OutputBits::int16: return SampleFormat { 16, false };
-        case OutputBits::int24: return SampleFormat { 24, false };
+        case OutputBits::int16: return int16;
+        case OutputBits::int24: return int24;
         case OutputBits::float32: return float32;
         case OutputBits::keep: break;
     }
     return std::nullopt;
 }
 
+bool holds (const OutputFormat& format, SampleFormat sampleFormat)
+{
+    return std::find (format.depths.begin(), format.depths.end(), sampleFormat) != format.depths.end();
+}
+
 // The formats --bits offers, as it spells them.
-const std::pair<SampleFormat, const char*> offered[] = { { { 16, false }, "16" }, { { 24, false }, "24" }, { float32, "32f" } };
+const std::pair<SampleFormat, const char*> offered[] = { { int16, "16" }, { int24, "24" }, { float32, "32f" } };
 } // namespace
 
 namespace AudioFiles
 {
-std::unique_ptr<juce::AudioFormatManager> makeFormatManager()
-{
-    auto manager = std::make_unique<juce::AudioFormatManager>();
-    manager->registerFormat (new juce::WavAudioFormat(), true);
-    manager->registerFormat (new juce::AiffAudioFormat(), false);
-    manager->registerFormat (makeFlacFormat().release(), false);
-    return manager;
-}
-
 const juce::StringArray& extensions()
 {
-    static const juce::StringArray list { ".wav", ".aif", ".aiff", ".flac" };
+    static const juce::StringArray list { ".wav", ".wave", ".bwf", ".rf64", ".w64", ".aif", ".aiff", ".aifc", ".caf",
+                                          ".flac", ".ogg", ".oga", ".opus", ".mp3", ".au", ".snd" };
     return list;
 }
 
 juce::String formatList()
 {
-    return "WAV, AIFF or FLAC";
+    return "WAV, AIFF, FLAC, MP3, Ogg or other audio";
 }
 
-juce::AudioFormat* formatForOutput (juce::AudioFormatManager& manager, const juce::File& file)
+juce::String outputExtensions()
 {
-    if (! extensions().contains (file.getFileExtension(), true))
-        return nullptr;
-    return manager.findFormatForFileExtension (file.getFileExtension());
+    juce::StringArray list;
+    for (const auto& format : outputFormats())
+        for (const auto* extension : format.extensions)
+            list.add (extension);
+    return list.joinIntoString (", ");
 }
 
-std::optional<SampleFormat> chooseFormat (juce::AudioFormat& format, OutputBits requested, SampleFormat input)
+const OutputFormat* formatForOutput (const juce::File& file)
 {
-    const auto possible = writable (format);
+    const auto extension = file.getFileExtension();
+    for (const auto& format : outputFormats())
+        for (const auto* candidate : format.extensions)
+            if (extension.equalsIgnoreCase (candidate))
+                return &format;
+    return nullptr;
+}
+
+std::optional<SampleFormat> chooseFormat (const OutputFormat& format, OutputBits requested, std::optional<SampleFormat> input)
+{
     if (const auto asked = requestedFormat (requested))
-        return possible.contains (*asked) ? asked : std::nullopt;
+        return holds (format, *asked) ? asked : std::nullopt;
 
-    if (possible.contains (input))
+    if (! input.has_value())
+        return holds (format, float32) ? float32 : int24;
+    if (holds (format, *input))
         return input;
-    for (const auto& candidate : possible)
-        if (! candidate.floating && candidate.bits > input.bits)
+    for (const auto& candidate : format.depths)
+        if (! candidate.floating && ! onlyWhenInputHas (candidate) && candidate.bits > input->bits)
             return candidate;
-    return possible.getLast().floating ? possible[possible.size() - 2] : possible.getLast();
+    return holds (format, float32) ? float32 : int24;
 }
 
-juce::String bitsList (juce::AudioFormat& format)
+juce::String bitsList (const OutputFormat& format)
 {
     juce::StringArray names;
     for (const auto& [sampleFormat, spelling] : offered)
-        if (writable (format).contains (sampleFormat))
+        if (holds (format, sampleFormat))
             names.add (spelling);
     return names.joinIntoString (", ");
 }

@@ -1,10 +1,15 @@
 #include "BatchPlan.h"
 
 #include "AudioFiles.h"
+#include "CommandLineText.h"
 #include "FileIdentity.h"
 
+#include "TemporaryOutput.h"
+
+#include <filesystem>
+#include <map>
 #include <set>
-#include <sys/stat.h>
+#include <tuple>
 
 namespace vorn
 {
@@ -17,11 +22,6 @@ juce::File fromWorkingFolder (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
-bool isHidden (const juce::File& file)
-{
-    return file.getFileName().startsWithChar ('.');
-}
-
 struct ByName
 {
     static int compareElements (const juce::File& a, const juce::File& b)
@@ -32,7 +32,8 @@ struct ByName
 
 // The audio files of an input folder with where each goes under the output folder. Subfolders are
 // searched with --recursive, once each however they are linked; the output and picture folders are
-// never searched; without --recursive each subfolder is named as skipped.
+// never searched; without --recursive each subfolder is named as skipped. A name that is not UTF-8
+// cannot be carried through to an output's name: it is named as skipped.
 class FolderSearch
 {
 public:
@@ -52,19 +53,26 @@ public:
 private:
     void search (const juce::File& folder, const juce::String& relative, std::vector<std::pair<juce::File, juce::String>>& found)
     {
-        struct stat status
-        {
-        };
-        if (::stat (folder.getFullPathName().toRawUTF8(), &status) != 0 || ! visited.insert ({ status.st_dev, status.st_ino }).second)
+        if (! visited.insert (FileIdentity (folder)).second)
             return;
 
-        auto children = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+        juce::Array<juce::File> children;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator (folder.getFullPathName().toStdString(), error))
+        {
+            const auto name = entry.path().filename().string();
+            if (name.empty() || name.front() == '.')
+                continue;
+            if (! CommandLineText::isUtf8 (name))
+                notices.add (folder.getFullPathName() + "/" + CommandLineText::printable (name)
+                             + ": skipped: its name is not valid UTF-8 (rename it to render it)");
+            else
+                children.add (folder.getChildFile (juce::String::fromUTF8 (name.c_str(), static_cast<int> (name.size()))));
+        }
         ByName order;
         children.sort (order);
         for (const auto& child : children)
         {
-            if (isHidden (child))
-                continue;
             const auto path = relative.isEmpty() ? child.getFileName() : relative + "/" + child.getFileName();
             if (child.isDirectory())
             {
@@ -86,57 +94,79 @@ private:
     const bool recursive;
     juce::StringArray& notices;
     const std::vector<FileIdentity> excluded;
-    std::set<std::pair<dev_t, ino_t>> visited;
+    std::set<FileIdentity> visited;
 };
 
-// Refuses outputs and pictures that would destroy an input, the JSON file, or another job's
-// output or picture, whatever names or links lead to them.
-void checkOutputs (std::vector<JobPlan>& jobs, const juce::File& json)
+// Refuses outputs and pictures that would destroy a file the render reads (an input, the preset
+// file) or another job's output or picture, whatever names or links lead to them, and those that
+// are not regular files. Returns every file some job will write, with that job's input.
+std::map<FileIdentity, juce::File> checkOutputs (std::vector<JobPlan>& jobs, const juce::File& presetFile, bool foldersMayBeMade)
 {
-    struct Identities
-    {
-        FileIdentity input, output, picture;
-    };
-    std::vector<Identities> identities;
-    identities.reserve (jobs.size());
-    for (const auto& job : jobs)
-        identities.push_back ({ FileIdentity (job.input), FileIdentity (job.output), FileIdentity (job.picture) });
-    const std::optional<FileIdentity> jsonIdentity = json != juce::File() ? std::optional<FileIdentity> (FileIdentity (json)) : std::nullopt;
+    std::map<FileIdentity, size_t> inputs;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        inputs.emplace (FileIdentity (jobs[i].input), i);
+    const std::optional<FileIdentity> preset = presetFile != juce::File() ? std::optional<FileIdentity> (presetFile) : std::nullopt;
 
+    std::map<FileIdentity, juce::File> written;
     for (size_t i = 0; i < jobs.size(); ++i)
     {
         auto& job = jobs[i];
         if (job.error.isNotEmpty())
             continue;
-        const bool hasPicture = job.picture != juce::File();
         const auto refuse = [&job] (const juce::String& message) {
             if (job.error.isEmpty())
                 job.error = message;
         };
 
-        if (identities[i].output == identities[i].input)
-            refuse ("the output " + job.output.getFullPathName() + " is the input itself");
-        if (hasPicture && identities[i].picture == identities[i].input)
-            refuse ("the picture " + job.picture.getFullPathName() + " is the input itself");
-        if (hasPicture && identities[i].picture == identities[i].output)
-            refuse ("the picture and the output are the same file, " + job.output.getFullPathName());
-        if (jsonIdentity.has_value() && (identities[i].output == *jsonIdentity || (hasPicture && identities[i].picture == *jsonIdentity)))
-            refuse ("the output or picture is the --json file " + json.getFullPathName());
-
-        for (size_t other = 0; other < jobs.size(); ++other)
+        const FileIdentity output (job.output);
+        const std::optional<FileIdentity> picture = job.picture != juce::File() ? std::optional<FileIdentity> (job.picture) : std::nullopt;
+        for (const auto& [what, file, identity] : { std::tuple ("output", job.output, std::optional<FileIdentity> (output)),
+                                                    std::tuple ("picture", job.picture, picture) })
         {
-            if (other == i)
+            if (! identity.has_value())
                 continue;
-            if (identities[i].output == identities[other].input)
-                refuse ("the output " + job.output.getFullPathName() + " is the input " + jobs[other].input.getFullPathName());
-            if (hasPicture && identities[i].picture == identities[other].input)
-                refuse ("the picture " + job.picture.getFullPathName() + " is the input " + jobs[other].input.getFullPathName());
-            if (other < i && jobs[other].error.isEmpty() && jobs[other].output != juce::File()
-                && (identities[i].output == identities[other].output || identities[i].output == identities[other].picture
-                    || (hasPicture && (identities[i].picture == identities[other].picture || identities[i].picture == identities[other].output))))
-                refuse ("writes to the same file as " + jobs[other].input.getFullPathName());
+            const auto named = juce::String ("the ") + what + " " + file.getFullPathName();
+            if (const auto found = inputs.find (*identity); found != inputs.end())
+                refuse (named + (found->second == i ? " is the input itself" : " is the input " + jobs[found->second].input.getFullPathName()));
+            if (preset.has_value() && *identity == *preset)
+                refuse (named + " is the --preset-file");
+            if (const auto found = written.find (*identity); found != written.end())
+                refuse ("writes to the same file as " + found->second.getFullPathName());
+            if (const auto problem = TemporaryOutput::problemWithTarget (file, foldersMayBeMade); problem.isNotEmpty())
+                refuse (juce::String (what) + ": " + problem);
+        }
+        if (picture.has_value() && *picture == output)
+            refuse ("the picture and the output are the same file, " + job.output.getFullPathName());
+
+        if (job.error.isEmpty())
+        {
+            written.emplace (output, job.input);
+            if (picture.has_value())
+                written.emplace (*picture, job.input);
         }
     }
+    return written;
+}
+
+// The JSON file must be writable and be none of the files the render reads or writes: a usage
+// error, found before anything is rendered. Its folder must exist, unless it is the output folder,
+// which is made.
+juce::String checkJson (const juce::File& json, const juce::File& outDir, const std::vector<JobPlan>& jobs,
+                        const juce::File& presetFile, const std::map<FileIdentity, juce::File>& written)
+{
+    const auto name = "--json: " + json.getFullPathName();
+    const bool folderIsMade = outDir != juce::File() && json.getParentDirectory() == outDir;
+    if (const auto problem = TemporaryOutput::problemWithTarget (json, folderIsMade); problem.isNotEmpty())
+        return "--json: " + problem + " (\"-\" writes to standard output)";
+    const FileIdentity identity (json);
+    for (const auto& job : jobs)
+        if (identity == FileIdentity (job.input))
+            return name + " is an input";
+    if (presetFile != juce::File() && identity == FileIdentity (presetFile))
+        return name + " is the --preset-file";
+    if (const auto found = written.find (identity); found != written.end())
+        return name + " is also the output or picture of " + found->second.getFullPathName();
+    return {};
 }
 
 juce::String checkPictureName (const juce::String& png)
@@ -146,12 +176,16 @@ juce::String checkPictureName (const juce::String& png)
     return {};
 }
 
-juce::String prepareFolder (const char* option, const juce::File& folder)
+// A folder for outputs may be missing (it is made when a job first writes into it), but not be a
+// file, nor lie under one.
+juce::String checkFolder (const char* option, const juce::File& folder)
 {
-    if (folder.existsAsFile())
+    if (folder.isDirectory())
+        return {};
+    if (folder.exists())
         return juce::String (option) + ": " + folder.getFullPathName() + " is a file, not a folder";
-    if (! folder.isDirectory() && ! folder.createDirectory())
-        return juce::String (option) + ": cannot create the folder " + folder.getFullPathName();
+    if (const auto problem = TemporaryOutput::problemWithTarget (folder, true); problem.isNotEmpty())
+        return juce::String (option) + ": " + problem;
     return {};
 }
 
@@ -177,8 +211,8 @@ BatchPlan planSingle (const RenderOptions& options)
             plan.error = error;
         else if (job.picture.isDirectory())
             plan.error = "--png: " + options.png + " is a folder";
-        else if (! job.picture.getParentDirectory().isDirectory())
-            plan.error = "--png: the folder " + job.picture.getParentDirectory().getFullPathName() + " does not exist";
+        else if (const auto problem = TemporaryOutput::problemWithTarget (job.picture, false); problem.isNotEmpty())
+            plan.error = "--png: " + problem;
     }
     plan.jobs.push_back (job);
     return plan;
@@ -195,9 +229,9 @@ BatchPlan planFolder (const RenderOptions& options)
 
     const auto outDir = fromWorkingFolder (options.outDir);
     const auto pictureDir = options.png.isNotEmpty() ? fromWorkingFolder (options.png) : juce::File();
-    plan.error = prepareFolder ("--out-dir", outDir);
+    plan.error = checkFolder ("--out-dir", outDir);
     if (plan.error.isEmpty() && pictureDir != juce::File())
-        plan.error = prepareFolder ("--png", pictureDir);
+        plan.error = checkFolder ("--png", pictureDir);
     if (plan.error.isNotEmpty())
         return plan;
 
@@ -205,6 +239,7 @@ BatchPlan planFolder (const RenderOptions& options)
     if (pictureDir != juce::File())
         excluded.emplace_back (pictureDir);
 
+    std::set<FileIdentity> seen;
     for (const auto& path : options.positionals)
     {
         const auto input = fromWorkingFolder (path);
@@ -219,6 +254,13 @@ BatchPlan planFolder (const RenderOptions& options)
 
         for (const auto& [file, relative] : inputs)
         {
+            // The same file named twice (by the same path, or through a folder and by itself) is
+            // rendered once.
+            if (const FileIdentity identity (file); identity.exists() && ! seen.insert (identity).second)
+            {
+                plan.notices.add (file.getFullPathName() + ": given more than once; rendered once");
+                continue;
+            }
             JobPlan job { file, outDir.getChildFile (relative), {}, {} };
             if (pictureDir != juce::File())
                 job.picture = pictureDir.getChildFile (relative + pictureExtension);
@@ -232,13 +274,13 @@ BatchPlan planFolder (const RenderOptions& options)
 BatchPlan planJobs (const RenderOptions& options)
 {
     auto plan = options.outDir.isEmpty() ? planSingle (options) : planFolder (options);
-    const auto json = options.json.isNotEmpty() && options.json != "-" ? fromWorkingFolder (options.json) : juce::File();
-    if (plan.error.isEmpty() && json != juce::File())
-        for (const auto& job : plan.jobs)
-            if (FileIdentity (json) == FileIdentity (job.input))
-                plan.error = "--json: " + json.getFullPathName() + " is an input";
-    if (plan.error.isEmpty())
-        checkOutputs (plan.jobs, json);
+    if (plan.error.isNotEmpty())
+        return plan;
+    const auto presetFile = options.presetFile.isNotEmpty() ? fromWorkingFolder (options.presetFile) : juce::File();
+    const auto written = checkOutputs (plan.jobs, presetFile, options.outDir.isNotEmpty());
+    if (options.json.isNotEmpty() && options.json != "-")
+        plan.error = checkJson (fromWorkingFolder (options.json), options.outDir.isNotEmpty() ? fromWorkingFolder (options.outDir) : juce::File(),
+                                plan.jobs, presetFile, written);
     return plan;
 }
 } // namespace vorn

@@ -8,10 +8,14 @@
 
 #include "plugin/PluginProcessor.h"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace vorn
 {
@@ -20,6 +24,48 @@ namespace
 constexpr auto progressInterval = std::chrono::milliseconds (100);
 // Work done sooner than this shows no bar at all.
 constexpr auto progressDelay = std::chrono::milliseconds (500);
+
+// The folders a batch writes into (the output and picture folders, and with --recursive their
+// subfolders) are made only as a job is about to write there, and those still empty at the end
+// (every job in them failed) are taken away again. (A single output's folder must exist: a
+// mistyped folder is not silently made.)
+class FolderMaker
+{
+public:
+    juce::String makeFor (const JobPlan& plan)
+    {
+        for (const auto& file : { plan.output, plan.picture })
+            if (file != juce::File())
+                if (const auto error = make (file.getParentDirectory()); error.isNotEmpty())
+                    return error;
+        return {};
+    }
+
+    // The folder and those above it that are missing.
+    juce::String make (const juce::File& folder)
+    {
+        if (folder.isDirectory())
+            return {};
+        if (const auto parentError = make (folder.getParentDirectory()); parentError.isNotEmpty())
+            return parentError;
+        if (::mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0)
+            made.push_back (folder);
+        else if (errno != EEXIST)
+            return "cannot create the folder " + folder.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")";
+        return {};
+    }
+
+    void removeEmpty()
+    {
+        // Deepest first; a folder that holds anything stays.
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            ::rmdir (it->getFullPathName().toRawUTF8());
+        made.clear();
+    }
+
+private:
+    std::vector<juce::File> made;
+};
 
 struct RunningJob
 {
@@ -58,8 +104,9 @@ public:
         bar.clear();
         if (jobs.size() > 1)
             bar.print (summaryStream, Summary::tally (completed - failures, failures));
-        writeJson();
-        return failures;
+        const bool jsonWritten = writeJson();
+        folders.removeEmpty();
+        return jsonWritten ? failures : failures + 1;
     }
 
 private:
@@ -74,7 +121,7 @@ private:
                 fail (index, plan.error);
                 continue;
             }
-            if (const auto error = options.outDir.isNotEmpty() ? makeFolders (plan) : juce::String(); error.isNotEmpty())
+            if (const auto error = options.outDir.isNotEmpty() ? folders.makeFor (plan) : juce::String(); error.isNotEmpty())
             {
                 fail (index, error);
                 continue;
@@ -167,23 +214,12 @@ private:
         ++completed;
     }
 
-    // A batch with --recursive writes into subfolders of the output and picture folders. (A single
-    // output's folder must exist: a mistyped folder is not silently made.)
-    static juce::String makeFolders (const JobPlan& plan)
-    {
-        for (const auto& file : { plan.output, plan.picture })
-        {
-            const auto folder = file.getParentDirectory();
-            if (file != juce::File() && ! folder.isDirectory() && ! folder.createDirectory())
-                return "cannot create the folder " + folder.getFullPathName();
-        }
-        return {};
-    }
-
-    void writeJson()
+    // The whole summary, or false when it could not be written (said on standard error): the
+    // figures lost are a failure even when every render succeeded.
+    bool writeJson()
     {
         if (options.json.isEmpty())
-            return;
+            return true;
 
         auto* root = new juce::DynamicObject();
         root->setProperty ("rendered", completed - failures);
@@ -193,18 +229,26 @@ private:
 
         if (options.json == "-")
         {
-            std::fputs (text.toRawUTF8(), stdout);
-            std::fflush (stdout);
-            return;
+            // A full or closed standard output shows only here (a closed pipe ends the program
+            // through its signal, as for any output).
+            const bool written = std::fputs (text.toRawUTF8(), stdout) >= 0 && std::fflush (stdout) == 0;
+            if (! written)
+                bar.print (stderr, "vorn-render: --json: standard output could not be written (" + juce::String (std::strerror (errno)) + ")\n");
+            return written;
         }
 
         const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (options.json);
-        TemporaryOutput temporary (target);
-        if (! temporary.getFile().replaceWithText (text) || ! temporary.replaceTarget())
+        if (const auto error = folders.make (target.getParentDirectory()); error.isNotEmpty())
         {
-            bar.print (stderr, "vorn-render: --json: cannot write " + target.getFullPathName() + "\n");
-            ++failures;
+            bar.print (stderr, "vorn-render: --json: " + error + "\n");
+            return false;
         }
+        TemporaryOutput temporary (target);
+        if (temporary.write (text.toRawUTF8(), text.getNumBytesAsUTF8()) && temporary.replaceTarget())
+            return true;
+        bar.print (stderr, "vorn-render: --json: " + target.getFullPathName() + " could not be written: " + temporary.getError()
+                               + (target.exists() ? "; the earlier file was left as it was\n" : "\n"));
+        return false;
     }
 
     void showProgress()
@@ -230,6 +274,7 @@ private:
     std::FILE* const summaryStream;
     std::vector<juce::var> jsonEntries; // by job, in the plan's order
     ProgressBar bar;
+    FolderMaker folders;
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace vorn
 {
@@ -31,6 +32,26 @@ inline std::optional<double> strictNumber (const juce::String& text)
     if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
         return std::nullopt;
     return value;
+}
+
+inline bool isUtf8 (const std::string& bytes)
+{
+    return juce::CharPointer_UTF8::isValidString (bytes.c_str(), static_cast<int> (bytes.size()));
+}
+
+// Bytes as a file system or a command line holds them, for messages: what is not UTF-8 is shown
+// as \xNN.
+inline juce::String printable (const std::string& bytes)
+{
+    if (isUtf8 (bytes))
+        return juce::String::fromUTF8 (bytes.c_str(), static_cast<int> (bytes.size()));
+    juce::String text;
+    for (const auto byte : bytes)
+    {
+        const auto value = static_cast<unsigned char> (byte);
+        text << (value < 0x80 ? juce::String::charToString (value) : "\\x" + juce::String::toHexString (value));
+    }
+    return text;
 }
 } // namespace CommandLineText
 } // namespace vorn

@@ -1,19 +1,17 @@
 #include "FileIdentity.h"
 
-#include <climits>
-#include <cstdlib>
 #include <sys/stat.h>
 
 namespace vorn
 {
 namespace
 {
-std::string realPath (const juce::File& file)
+// Longer chains are loops, or as good as: the system itself gives up after this many.
+constexpr int maxLinksFollowed = 40;
+
+std::filesystem::path pathOf (const juce::File& file)
 {
-    char buffer[PATH_MAX];
-    if (::realpath (file.getFullPathName().toRawUTF8(), buffer) != nullptr)
-        return buffer;
-    return {};
+    return file.getFullPathName().toStdString();
 }
 } // namespace
 
@@ -24,30 +22,33 @@ FileIdentity::FileIdentity (const juce::File& file)
     };
     if (::stat (file.getFullPathName().toRawUTF8(), &status) == 0)
     {
-        existing = true;
-        device = status.st_dev;
-        inode = status.st_ino;
+        key = std::make_pair (static_cast<std::uintmax_t> (status.st_dev), static_cast<std::uintmax_t> (status.st_ino));
         return;
     }
 
     // Not there yet: the same name in the same real folder is the same file to be.
-    const auto folder = realPath (file.getParentDirectory());
-    canonical = (folder.empty() ? file.getParentDirectory().getFullPathName().toStdString() : folder) + "/"
-                + file.getFileName().toStdString();
-}
-
-bool FileIdentity::operator== (const FileIdentity& other) const noexcept
-{
-    if (existing != other.existing)
-        return false;
-    return existing ? device == other.device && inode == other.inode : canonical == other.canonical;
+    std::error_code error;
+    canonical = std::filesystem::weakly_canonical (pathOf (resolved (file)), error);
+    if (error)
+        canonical = pathOf (file).lexically_normal();
 }
 
 juce::File FileIdentity::resolved (const juce::File& file)
 {
-    if (! file.isSymbolicLink())
+    namespace fs = std::filesystem;
+    auto path = pathOf (file);
+    std::error_code error;
+    int followed = 0;
+    for (; followed < maxLinksFollowed && fs::is_symlink (fs::symlink_status (path, error)); ++followed)
+    {
+        const auto target = fs::read_symlink (path, error);
+        if (error)
+            break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    if (followed == 0)
         return file;
-    const auto real = realPath (file);
-    return real.empty() ? file : juce::File (juce::String::fromUTF8 (real.c_str()));
+    const auto real = fs::weakly_canonical (path, error);
+    return juce::File (juce::String::fromUTF8 ((error ? path : real).c_str()));
 }
 } // namespace vorn

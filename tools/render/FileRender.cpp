@@ -1,18 +1,18 @@
 #include "FileRender.h"
 
 #include "FileIdentity.h"
-#include "InputCheck.h"
-#include "Int32Wav.h"
+#include "InputFile.h"
 #include "Measurements.h"
+#include "OutputFile.h"
 #include "ProcessorSettings.h"
-#include "SampleConversion.h"
 #include "TemporaryOutput.h"
-#include "WatchedInput.h"
 
+#include "dsp/FiniteSample.h"
 #include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorn
 {
@@ -22,6 +22,23 @@ namespace
 // buffers modest.
 constexpr int blockSize = 1024;
 constexpr int maxChannels = 2;
+
+// Replaces what the processor would not take as it is (NaN, infinities) the way it replaces it,
+// so that the input is measured as the processor hears it; returns how many were replaced.
+int makeFinite (juce::AudioBuffer<double>& buffer, int count)
+{
+    int replaced = 0;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        double* samples = buffer.getWritePointer (ch);
+        for (int i = 0; i < count; ++i)
+        {
+            replaced += std::isfinite (samples[i]) ? 0 : 1;
+            samples[i] = boundedSample (samples[i]);
+        }
+    }
+    return replaced;
+}
 
 juce::AudioChannelSet channelSetFor (int channels)
 {
@@ -70,8 +87,7 @@ class Render
 {
 public:
     Render (VornAudioProcessor& p, const juce::File& in, const juce::File& out, OutputBits b, std::atomic<float>& progressOut)
-        : processor (p), input (in), output (FileIdentity::resolved (out)), bits (b), progress (progressOut),
-          formats (AudioFiles::makeFormatManager())
+        : processor (p), input (in), output (FileIdentity::resolved (out)), bits (b), progress (progressOut)
     {
     }
 
@@ -86,6 +102,7 @@ public:
         if (! result.succeeded())
         {
             writer.reset();
+            reader.reset();
             temporary.reset(); // deletes what was written
         }
         return std::move (result);
@@ -101,45 +118,33 @@ private:
 
     bool openInput()
     {
-        if (! input.exists())
-            return fail ("does not exist");
-        if (input.isDirectory())
-            return fail ("is a folder");
-        if (! input.hasReadAccess())
-            return fail ("cannot be read (no permission)");
-        if (const auto problem = InputCheck::problemWith (input); problem.isNotEmpty())
-            return fail (problem);
+        reader = std::make_unique<InputFile> (input);
+        if (reader->problem().isNotEmpty())
+            return fail (reader->problem());
 
-        auto stream = std::make_unique<WatchedInput> (input);
-        if (! stream->openedOk())
-            return fail ("cannot be opened");
-        watched = stream.get();
-        reader.reset (formats->createReaderFor (std::move (stream)));
-        if (reader == nullptr)
-            return fail ("is not a " + AudioFiles::formatList() + " file, or is damaged");
+        if (reader->channels() < 1 || reader->channels() > maxChannels)
+            return fail ("has " + juce::String (reader->channels()) + " channels; only mono and stereo are rendered");
+        if (reader->sampleRate() < RenderLimits::lowestRate || reader->sampleRate() > RenderLimits::highestRate)
+            return fail ("has a sample rate of " + juce::String (reader->sampleRate()) + " Hz; the renderer renders "
+                         + juce::String (RenderLimits::lowestRate) + " to " + juce::String (RenderLimits::highestRate) + " Hz");
+        if (reader->frames() < 0)
+            return fail ("has no valid length");
 
-        if (reader->numChannels < 1 || reader->numChannels > static_cast<unsigned int> (maxChannels))
-            return fail ("has " + juce::String (reader->numChannels) + " channels; only mono and stereo are rendered");
-        if (! (reader->sampleRate > 0.0) || reader->lengthInSamples < 0)
-            return fail ("has no valid sample rate or length");
-
-        result.sampleRate = reader->sampleRate;
-        result.channels = static_cast<int> (reader->numChannels);
-        result.length = reader->lengthInSamples;
+        result.sampleRate = reader->sampleRate();
+        result.channels = reader->channels();
+        result.length = reader->frames();
         return true;
     }
 
     bool openOutput()
     {
-        auto* format = AudioFiles::formatForOutput (*formats, output);
+        const auto* format = AudioFiles::formatForOutput (output);
         if (format == nullptr)
-            return fail ("output " + output.getFileName() + ": unknown format; valid extensions: "
-                         + AudioFiles::extensions().joinIntoString (", "));
+            return fail ("output " + output.getFileName() + ": unknown format; valid extensions: " + AudioFiles::outputExtensions());
 
-        const AudioFiles::SampleFormat inputFormat { static_cast<int> (reader->bitsPerSample), reader->usesFloatingPointData };
-        const auto chosen = AudioFiles::chooseFormat (*format, bits, inputFormat);
+        const auto chosen = AudioFiles::chooseFormat (*format, bits, reader->sampleFormat());
         if (! chosen.has_value())
-            return fail ("output " + output.getFileName() + ": " + format->getFormatName() + " cannot hold that bit depth; valid: "
+            return fail ("output " + output.getFileName() + ": " + format->name + " cannot hold that bit depth; valid: "
                          + AudioFiles::bitsList (*format));
         result.format = *chosen;
 
@@ -149,22 +154,12 @@ private:
             return fail ("output " + output.getFullPathName() + " is a folder");
 
         temporary = std::make_unique<TemporaryOutput> (output);
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary->getFile());
-        if (! stream->openedOk())
-            return fail ("cannot write in " + output.getParentDirectory().getFullPathName() + ": "
-                         + stream->getStatus().getErrorMessage());
-        outputStream = stream.get();
-
-        if (result.format == AudioFiles::SampleFormat { 32, false })
-            writer = makeInt32WavWriter (stream.get(), result.sampleRate, result.channels, result.length);
-        else
-            writer.reset (format->createWriterFor (stream.get(), result.sampleRate, static_cast<unsigned int> (result.channels),
-                                                   result.format.bits, {}, 0));
-        if (writer == nullptr)
-            return fail ("output " + output.getFileName() + ": " + format->getFormatName() + " cannot be written at "
-                         + juce::String (result.sampleRate) + " Hz with " + juce::String (result.channels) + " channels, "
-                         + AudioFiles::describe (result.format) + ", at this length");
-        juce::ignoreUnused (stream.release()); // the writer owns it now
+        if (! temporary->openedOk())
+            return fail ("output " + temporary->getError());
+        writer = std::make_unique<OutputFile> (temporary->getDescriptor(), *format, result.format, reader->sampleRate(), result.channels,
+                                               result.length);
+        if (! writer->isOpen())
+            return fail ("cannot write in " + output.getParentDirectory().getFullPathName() + ": " + writer->failure());
         return true;
     }
 
@@ -197,8 +192,8 @@ private:
     {
         const juce::int64 length = result.length;
         const juce::int64 total = length + result.latency;
-        juce::AudioBuffer<double> buffer (result.channels, blockSize), aligned (result.channels, blockSize);
-        SampleConversion samples (result.channels, blockSize);
+        juce::AudioBuffer<double> buffer (result.channels, blockSize), aligned (result.channels, blockSize),
+            written (result.channels, blockSize);
         juce::MidiBuffer midi;
         InputDelay delay (result.channels, result.latency);
         LoudnessMeter inputMeter (result.channels, result.sampleRate), outputMeter (result.channels, result.sampleRate);
@@ -210,9 +205,9 @@ private:
             const int count = static_cast<int> (std::min<juce::int64> (blockSize, total - done));
             const int fromFile = static_cast<int> (std::clamp<juce::int64> (length - done, 0, count));
             buffer.clear();
-            if (fromFile > 0 && (! samples.read (*reader, buffer, done, fromFile) || watched->cameUpShort()))
-                return fail ("became shorter while it was read (it held " + juce::String (watched->openedSize())
-                             + " bytes when the render began); nothing was written");
+            if (const int got = fromFile > 0 ? reader->read (buffer, fromFile) : 0; got < fromFile)
+                return fail (shortRead (done + got));
+            result.nonFiniteSamples += makeFinite (buffer, fromFile);
             inputMeter.add (buffer, 0, fromFile);
             delay.push (buffer, count);
 
@@ -222,11 +217,11 @@ private:
             const int skip = static_cast<int> (std::clamp<juce::int64> (result.latency - done, 0, count));
             if (count > skip)
             {
-                delay.copy (done + skip - result.latency, aligned, skip, count - skip);
-                comparison.add (aligned, buffer, skip, count - skip);
-                outputMeter.add (buffer, skip, count - skip);
-                if (! samples.write (*writer, buffer, skip, count - skip))
+                if (! writer->write (buffer, skip, count - skip, written))
                     return fail (writeFailure());
+                delay.copy (done + skip - result.latency, aligned, skip, count - skip);
+                comparison.add (aligned, written, skip, count - skip);
+                outputMeter.add (written, skip, count - skip);
             }
 
             done += count;
@@ -244,7 +239,18 @@ private:
         result.windowCuts = comparison.windowCuts();
         result.samplesPerEntry = comparison.samplesPerEntry();
         result.samplesPerWindow = comparison.samplesPerWindow();
+        result.clippedSamples = writer->clippedSamples();
         return true;
+    }
+
+    // A read that came up short: the file was cut while it was read, or it holds less audio than
+    // its header says in a way only decoding it shows.
+    juce::String shortRead (juce::int64 decoded) const
+    {
+        if (reader->shrank())
+            return "became shorter while it was read; nothing was written";
+        return "is damaged: its header claims " + juce::String (result.length) + " samples of audio, but only "
+               + juce::String (decoded) + " could be decoded; nothing was written";
     }
 
     // Names the output, not the temporary file (which is gone by the time anyone reads this), and
@@ -252,33 +258,29 @@ private:
     juce::String writeFailure() const
     {
         const auto folder = output.getParentDirectory();
-        const auto status = outputStream != nullptr ? outputStream->getStatus() : juce::Result::ok();
-        if (status.getErrorMessage().containsIgnoreCase ("no space") || folder.getBytesFreeOnVolume() == 0)
+        const auto reason = writer != nullptr ? writer->failure() : juce::String();
+        if (reason.containsIgnoreCase ("no space") || folder.getBytesFreeOnVolume() == 0)
             return "could not be written: the disk holding " + folder.getFullPathName() + " is full; " + output.getFileName()
                    + " was left as it was";
-        return "could not be written to " + output.getFullPathName()
-               + (status.failed() ? " (" + status.getErrorMessage() + ")" : juce::String()) + "; it was left as it was";
+        if (const auto cause = temporary != nullptr ? temporary->likelyCause() : juce::String(); cause.isNotEmpty())
+            return "could not be written: " + cause + "; " + output.getFileName() + " was left as it was";
+        return "could not be written to " + output.getFullPathName() + (reason.isNotEmpty() ? " (" + reason.trimCharactersAtEnd (".") + ")" : juce::String())
+               + "; it was left as it was";
     }
 
-    // The writer completes the file's header when deleted; reading the header back is the only way
-    // to know it was all written (the stream does not report every failure). Then it replaces the output.
+    // The writer completes the file's header when closed; reading it back is the only way to know
+    // it was all written (a write cut short is not always reported). Then it replaces the output.
     bool finishOutput()
     {
-        writer->flush();
-        const bool streamFailed = outputStream->getStatus().failed();
-        const auto failure = streamFailed ? writeFailure() : juce::String();
+        const bool closed = writer->close();
+        const auto failure = closed ? juce::String() : writeFailure();
         writer.reset();
-        outputStream = nullptr;
         reader.reset();
-        if (streamFailed)
+        if (! closed)
             return fail (failure);
 
-        // By its contents: the temporary file's extension is none of the formats'.
-        std::unique_ptr<juce::AudioFormatReader> check (formats->createReaderFor (temporary->getFile().createInputStream()));
-        const bool whole = check != nullptr && check->lengthInSamples == result.length
-                           && check->numChannels == static_cast<unsigned int> (result.channels);
-        check.reset();
-        if (! whole || InputCheck::problemWith (temporary->getFile()).isNotEmpty())
+        const InputFile check (temporary->getFile());
+        if (check.problem().isNotEmpty() || check.frames() != result.length || check.channels() != result.channels)
             return fail (writeFailure());
 
         if (! temporary->replaceTarget())
@@ -290,12 +292,9 @@ private:
     const juce::File input, output;
     const OutputBits bits;
     std::atomic<float>& progress;
-    std::unique_ptr<juce::AudioFormatManager> formats;
-    WatchedInput* watched = nullptr;                // owned by the reader
-    juce::FileOutputStream* outputStream = nullptr; // owned by the writer
-    std::unique_ptr<juce::AudioFormatReader> reader;
+    std::unique_ptr<InputFile> reader;
     std::unique_ptr<TemporaryOutput> temporary;
-    std::unique_ptr<juce::AudioFormatWriter> writer;
+    std::unique_ptr<OutputFile> writer;
     RenderResult result;
 };
 } // namespace

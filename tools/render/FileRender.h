@@ -14,6 +14,15 @@ namespace vorn
 {
 class VornAudioProcessor;
 
+// The sample rates rendered, from telephone audio to four times 192 kHz. Far below the lowest the
+// loudness meter refuses the rate or fails inside (16 and 17 Hz crash it); refusing outside the
+// range up front keeps such a file an input problem, stated before anything is written.
+namespace RenderLimits
+{
+constexpr int lowestRate = 8000;
+constexpr int highestRate = 768000;
+} // namespace RenderLimits
+
 // What one render did, or why it did not happen.
 struct RenderResult
 {
@@ -30,7 +39,9 @@ struct RenderResult
     double inputTruePeak = 0.0, outputTruePeak = 0.0;
     double inputLoudness = 0.0, outputLoudness = 0.0;
     float ceilingDb = 0.0f;
-    float largestCutDb = 0.0f; // see SignalComparison
+    float largestCutDb = 0.0f;        // see SignalComparison
+    juce::int64 nonFiniteSamples = 0; // NaN or infinite input samples, read as 0 as the processor reads them
+    juce::int64 clippedSamples = 0;   // output samples over full scale that an integer file holds at full scale
     bool delta = false, bypass = false;
 
     // The whole file for the picture: the signed extremes of input and output per 2.5 ms entry,

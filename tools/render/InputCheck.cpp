@@ -1,27 +1,23 @@
 #include "InputCheck.h"
 
+#include "AudioFiles.h"
+
 #include <FLAC/stream_decoder.h>
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace vorn
 {
 namespace
 {
-constexpr int pcmTag = 1;
-constexpr int floatTag = 3;
-constexpr int extensibleTag = 0xfffe;
-constexpr juce::uint32 sizeInDs64 = 0xffffffffu; // an RF64 data chunk's size lives in its ds64 chunk
-
-// What a header says about its sample data, and how much of it the file holds.
-struct SampleData
+// The header log's "data : 288000 (should be 96000)": a chunk of sample data claiming more bytes
+// than the file holds. An AIFF's SSND chunk counts 8 bytes of its own before the samples.
+struct DataChunk
 {
-    juce::int64 claimedFrames = 0;
-    juce::int64 heldFrames = 0;
-    double sampleRate = 0.0;
+    const char* name;
+    int ownBytes;
 };
+constexpr DataChunk dataChunks[] = { { "data", 0 }, { "SSND", 8 } };
 
 juce::String duration (juce::int64 frames, double sampleRate)
 {
@@ -31,114 +27,56 @@ juce::String duration (juce::int64 frames, double sampleRate)
     return juce::String (static_cast<double> (frames) / sampleRate, 2) + " s (" + count + ")";
 }
 
-juce::String mismatch (const SampleData& data)
+juce::String mismatch (juce::int64 claimed, juce::int64 held, double sampleRate)
 {
-    if (data.claimedFrames <= data.heldFrames)
+    if (claimed <= held)
         return {};
-    return "is damaged: its header claims " + duration (data.claimedFrames, data.sampleRate) + " of audio, but the file holds "
-           + duration (data.heldFrames, data.sampleRate) + "; nothing was rendered";
+    return "is damaged: its header claims " + duration (claimed, sampleRate) + " of audio, but the file holds " + duration (held, sampleRate)
+           + "; nothing was rendered";
 }
 
-// An IEEE 754 80-bit extended number, as AIFF stores its sample rate.
-double extendedToDouble (const juce::uint8* bytes)
+// The value after "<field> :" on the first line of the log that starts with the field.
+juce::String logField (const juce::String& log, const juce::String& field)
 {
-    const int exponent = ((bytes[0] & 0x7f) << 8) | bytes[1];
-    juce::uint64 mantissa = 0;
-    for (int i = 2; i < 10; ++i)
-        mantissa = (mantissa << 8) | bytes[i];
-    const double value = std::ldexp (static_cast<double> (mantissa), exponent - 16383 - 63);
-    return (bytes[0] & 0x80) != 0 ? -value : value;
-}
-
-// Visits the chunks after a RIFF or FORM header in order, until the visitor has a verdict.
-template <typename Visitor>
-juce::String walkChunks (juce::FileInputStream& in, bool bigEndian, Visitor visit)
-{
-    const auto fileSize = in.getTotalLength();
-    in.setPosition (12);
-    while (in.getPosition() + 8 <= fileSize)
-    {
-        char id[4];
-        in.read (id, 4);
-        const auto size = static_cast<juce::uint32> (bigEndian ? in.readIntBigEndian() : in.readInt());
-        const auto body = in.getPosition();
-        if (const std::optional<juce::String> verdict = visit (juce::String (id, 4), size, body, fileSize))
-            return *verdict;
-        in.setPosition (body + size + (size & 1));
-    }
+    for (const auto& line : juce::StringArray::fromLines (log))
+        if (line.trimStart().startsWith (field) && line.contains (":"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim();
     return {};
 }
 
-juce::String checkWav (juce::FileInputStream& in, bool rf64)
+// Bytes a frame takes in an uncompressed file, or 0 when its samples are compressed.
+int frameBytes (int channels, int subformat)
 {
-    int tag = 0, channels = 0, bits = 0, blockAlign = 0;
-    double rate = 0.0;
-    juce::int64 rf64DataSize = -1;
-
-    return walkChunks (in, false, [&] (const juce::String& name, juce::uint32 size, juce::int64 body, juce::int64 fileSize) -> std::optional<juce::String> {
-        if (name == "ds64")
-        {
-            in.readInt64(); // the whole file's size
-            rf64DataSize = in.readInt64();
-        }
-        else if (name == "fmt ")
-        {
-            tag = static_cast<juce::uint16> (in.readShort());
-            channels = static_cast<juce::uint16> (in.readShort());
-            rate = static_cast<double> (static_cast<juce::uint32> (in.readInt()));
-            in.readInt(); // bytes per second
-            blockAlign = static_cast<juce::uint16> (in.readShort());
-            bits = static_cast<juce::uint16> (in.readShort());
-            if (tag == extensibleTag && size >= 40)
-            {
-                in.setPosition (body + 24); // the sub-format's first two bytes are its format tag
-                tag = static_cast<juce::uint16> (in.readShort());
-            }
-        }
-        else if (name == "data")
-        {
-            if (tag == floatTag && bits == 64)
-                return juce::String ("is a 64-bit float WAV, which is not read; convert it to 32-bit float, 24 or 16-bit");
-            if (tag != 0 && tag != pcmTag && tag != floatTag)
-                return "is a WAV in a compressed format (format tag 0x" + juce::String::toHexString (tag).paddedLeft ('0', 4)
-                       + "), which is not read; only PCM (8, 16, 24, 32-bit) and 32-bit float WAVs are";
-            if (blockAlign <= 0 || channels <= 0)
-                return juce::String(); // no usable format chunk: the reader says so
-            const juce::int64 claimed = rf64 && size == sizeInDs64 && rf64DataSize >= 0 ? rf64DataSize : static_cast<juce::int64> (size);
-            return mismatch ({ claimed / blockAlign, (fileSize - body) / blockAlign, rate });
-        }
-        return std::nullopt;
-    });
+    switch (subformat)
+    {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8: return channels;
+        case SF_FORMAT_PCM_16: return 2 * channels;
+        case SF_FORMAT_PCM_24: return 3 * channels;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT: return 4 * channels;
+        case SF_FORMAT_DOUBLE: return 8 * channels;
+        default: return 0;
+    }
 }
 
-juce::String checkAiff (juce::FileInputStream& in)
+// A data chunk the header log says is larger than the file: its claim against what is there.
+juce::String oversizedData (const juce::String& log, int bytesPerFrame, double sampleRate)
 {
-    juce::int64 frames = -1;
-    int frameBytes = 0;
-    double rate = 0.0;
-
-    return walkChunks (in, true, [&] (const juce::String& name, juce::uint32 size, juce::int64 body, juce::int64 fileSize) -> std::optional<juce::String> {
-        if (name == "COMM")
+    for (const auto& line : juce::StringArray::fromLines (log))
+        for (const auto& chunk : dataChunks)
         {
-            const int channels = in.readShortBigEndian();
-            frames = static_cast<juce::uint32> (in.readIntBigEndian());
-            const int bits = in.readShortBigEndian();
-            juce::uint8 extended[10];
-            in.read (extended, 10);
-            rate = extendedToDouble (extended);
-            frameBytes = channels * ((bits + 7) / 8);
+            const auto trimmed = line.trim();
+            if (! trimmed.startsWith (chunk.name) || ! trimmed.contains ("(should be "))
+                continue;
+            const auto claimedBytes = trimmed.fromFirstOccurrenceOf (":", false, false).getLargeIntValue() - chunk.ownBytes;
+            const auto heldBytes = trimmed.fromFirstOccurrenceOf ("(should be ", false, false).getLargeIntValue() - chunk.ownBytes;
+            if (bytesPerFrame <= 0)
+                return "is damaged: its header claims " + juce::String (claimedBytes) + " bytes of audio, but the file holds "
+                       + juce::String (juce::jmax (juce::int64 { 0 }, heldBytes)) + "; nothing was rendered";
+            return mismatch (claimedBytes / bytesPerFrame, juce::jmax (juce::int64 { 0 }, heldBytes) / bytesPerFrame, sampleRate);
         }
-        else if (name == "SSND")
-        {
-            if (frames < 0 || frameBytes <= 0)
-                return juce::String();
-            const auto offset = static_cast<juce::uint32> (in.readIntBigEndian());
-            const auto start = body + 8 + offset;
-            const auto held = juce::jmin (fileSize, body + static_cast<juce::int64> (size)) - start;
-            return mismatch ({ frames, std::max (juce::int64 { 0 }, held) / frameBytes, rate });
-        }
-        return std::nullopt;
-    });
+    return {};
 }
 
 // Decodes the whole file, counting samples and damaged frames, with the checksum checked.
@@ -162,7 +100,7 @@ public:
         if (status != FLAC__STREAM_DECODER_INIT_STATUS_OK)
             return {};
 
-        if (const auto shortOfClaim = mismatch ({ static_cast<juce::int64> (claimed), static_cast<juce::int64> (decoded), rate });
+        if (const auto shortOfClaim = mismatch (static_cast<juce::int64> (claimed), static_cast<juce::int64> (decoded), rate);
             shortOfClaim.isNotEmpty())
             return shortOfClaim;
         if (damagedFrames > 0)
@@ -203,24 +141,36 @@ private:
 
 namespace InputCheck
 {
-juce::String problemWith (const juce::File& file)
+juce::String problemWith (const juce::File& file, const SF_INFO& info, const juce::String& headerLog)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return {};
-
-    char magic[12] {};
-    if (in.read (magic, 12) < 12)
-        return {};
-    const juce::String riff (magic, 4), kind (magic + 8, 4);
-
-    if ((riff == "RIFF" || riff == "RF64" || riff == "BW64") && kind == "WAVE")
-        return checkWav (in, riff != "RIFF");
-    if (riff == "FORM" && (kind == "AIFF" || kind == "AIFC"))
-        return checkAiff (in);
-    if (riff == "fLaC")
+    const int subformat = info.format & SF_FORMAT_SUBMASK;
+    if (const auto oversized = oversizedData (headerLog, frameBytes (info.channels, subformat), info.samplerate); oversized.isNotEmpty())
+        return oversized;
+    // A header that says "no audio" where the parser then found bytes it could not make sense of.
+    if (info.frames == 0 && headerLog.contains ("Exiting parser"))
+        return "is damaged: its header claims no audio, but the file goes on after it; nothing was rendered";
+    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
         return FlacDecodeCheck().run (file);
     return {};
+}
+
+juce::String whyUnreadable (const juce::String& libraryError, const juce::String& headerLog)
+{
+    const auto bits = logField (headerLog, "Bit Width").getIntValue();
+    const auto channels = logField (headerLog, "Channels").getIntValue();
+    const auto rate = logField (headerLog, "Sample Rate").getDoubleValue();
+    if (const auto oversized = oversizedData (headerLog, channels * ((bits + 7) / 8), rate); oversized.isNotEmpty())
+        return oversized;
+
+    if (libraryError.containsIgnoreCase ("unimplemented") || libraryError.containsIgnoreCase ("unsupported"))
+    {
+        const auto encoding = logField (headerLog, "Format").fromFirstOccurrenceOf ("=>", false, false).trim();
+        juce::String kind = encoding.isNotEmpty() ? encoding : juce::String ("its encoding");
+        if (bits > 0)
+            kind << ", " << bits << "-bit samples";
+        return "holds samples in a format that is not read (" + kind + "); integers of up to 32 bits and 32 or 64-bit floats are";
+    }
+    return "is not a " + AudioFiles::formatList() + " file, or is damaged (" + libraryError.trimCharactersAtEnd (".") + ")";
 }
 } // namespace InputCheck
 } // namespace vorn

@@ -2,15 +2,21 @@
 
 #include <juce_core/juce_core.h>
 
+#include <sndfile.h>
+
 namespace vorn
 {
-// Checks, before anything is rendered, that an input file holds what its header says: a WAV or
-// AIFF whose sample data is shorter than its header claims, or a FLAC that decodes to fewer
-// samples than its header gives (or with damaged frames or a wrong checksum), is refused. Also
-// names the WAV formats that are not read (64-bit float, compressed), which JUCE only refuses.
+// What libsndfile does not tell by itself about an input, before anything is rendered: a header
+// that claims more audio than the file holds (libsndfile reads what is there and only notes the
+// claim in its header log), a header that claims no audio in front of a file that goes on, and a
+// FLAC with damaged frames or a wrong checksum. Also turns libsndfile's refusals into messages
+// that say what the file is.
 namespace InputCheck
 {
-// What is wrong with the file, as the rest of "<file>: ..." ("is damaged: ..."), or "".
-juce::String problemWith (const juce::File& file);
+// What is wrong with an opened file, as the rest of "<file>: ..." ("is damaged: ..."), or "".
+juce::String problemWith (const juce::File& file, const SF_INFO& info, const juce::String& headerLog);
+
+// Why libsndfile could not open the file, from its error and what its header log noted.
+juce::String whyUnreadable (const juce::String& libraryError, const juce::String& headerLog);
 } // namespace InputCheck
 } // namespace vorn

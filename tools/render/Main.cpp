@@ -3,6 +3,7 @@
 
 #include "BatchPlan.h"
 #include "BatchRunner.h"
+#include "CommandLineText.h"
 #include "ProcessorSettings.h"
 #include "RenderOptions.h"
 #include "TemporaryOutput.h"
@@ -11,8 +12,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
+#include <unistd.h>
 
 namespace vorn
 {
@@ -39,12 +43,12 @@ int run (const juce::StringArray& arguments)
     const auto& options = parsed.options;
     if (options.help || options.version)
     {
-        std::cout << (options.help ? helpText() : versionText());
+        std::cout << (options.help ? helpText (reference.parameters, ProcessorSettings::factoryPresetNames()) : versionText());
         return exitSuccess;
     }
     if (arguments.isEmpty())
     {
-        std::cerr << helpText();
+        std::cerr << helpText (reference.parameters, ProcessorSettings::factoryPresetNames());
         return exitBadInput;
     }
 
@@ -67,15 +71,41 @@ int run (const juce::StringArray& arguments)
 
 using namespace vorn;
 
+namespace
+{
+// A standard stream that was closed is opened on /dev/null before anything else is opened, so that
+// no file the renderer opens takes its number: a write to standard output lands nowhere else. The
+// output streams are opened for reading, so that writes to them still fail and are noticed.
+void reopenClosedStandardStreams()
+{
+    for (const int stream : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
+        if (::fcntl (stream, F_GETFD) < 0 && errno == EBADF)
+            if (const int opened = ::open ("/dev/null", O_RDONLY); opened >= 0 && opened != stream)
+            {
+                ::dup2 (opened, stream);
+                ::close (opened);
+            }
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
+    reopenClosedStandardStreams();
+
     // Makes this thread the message thread: processors, presets and pictures belong there.
     const juce::ScopedJuceInitialiser_GUI juce;
     TemporaryOutput::installSignalCleanup();
 
+    // Every name is carried as UTF-8 text from here on: a name that is not UTF-8 could only come
+    // out as some other name.
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)
+    {
+        if (! CommandLineText::isUtf8 (argv[i]))
+            return usageError (CommandLineText::printable (argv[i]).quoted()
+                               + " is not valid UTF-8; only names in UTF-8 are rendered (rename the file)");
         arguments.add (juce::String::fromUTF8 (argv[i]));
+    }
 
     try
     {

@@ -9,10 +9,15 @@
 #include "state/PresetFiles.h"
 #include "state/StateTree.h"
 
+#include <sys/stat.h>
+
 namespace vorn
 {
 namespace
 {
+// Far more than any preset the plug-in saves (a few kilobytes).
+constexpr juce::int64 maxPresetFileBytes = 1 << 20;
+
 juce::File presetFileOf (const RenderOptions& options)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (options.presetFile);
@@ -85,8 +90,18 @@ juce::String checkPreset (const RenderOptions& options)
         const auto file = presetFileOf (options);
         if (file.isDirectory())
             return "--preset-file: " + file.getFullPathName() + " is a folder, not a preset file";
-        if (! file.existsAsFile())
+        struct stat status
+        {
+        };
+        if (::stat (file.getFullPathName().toRawUTF8(), &status) != 0)
             return "--preset-file: " + file.getFullPathName() + " does not exist";
+        // Checked before it is opened: a pipe would block the read, a device never end it.
+        if (! S_ISREG (status.st_mode))
+            return "--preset-file: " + file.getFullPathName() + " is not a regular file (a pipe or a device?); give a preset file";
+        if (status.st_size > maxPresetFileBytes)
+            return "--preset-file: " + file.getFullPathName() + " is " + juce::File::descriptionOfSizeInBytes (status.st_size)
+                   + "; a preset file is a few kilobytes, and more than " + juce::File::descriptionOfSizeInBytes (maxPresetFileBytes)
+                   + " is not read";
         if (! isPresetFile (file))
             return "--preset-file: " + file.getFullPathName() + " cannot be read as a Vorn preset";
     }

@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "AudioFiles.h"
 #include "CommandLineText.h"
 
 #include "dsp/ClipMode.h"
@@ -16,6 +17,9 @@ namespace vorn
 namespace
 {
 constexpr int maxJobs = 256;
+// The help's layout: where options' descriptions start, and how wide its lines are.
+constexpr int helpColumn = 25;
+constexpr int lineWidth = 100;
 
 struct NumberOption
 {
@@ -24,11 +28,9 @@ struct NumberOption
     const char* unit;
 };
 
-const NumberOption numberOptions[] = {
-    { "--ceiling", ParameterIds::ceiling, "dB" },
-    { "--softness", ParameterIds::softness, "%" },
-    { "--gain", ParameterIds::gain, "dB" },
-};
+const NumberOption ceilingOption { "--ceiling", ParameterIds::ceiling, "dB" };
+const NumberOption softnessOption { "--softness", ParameterIds::softness, "%" };
+const NumberOption gainOption { "--gain", ParameterIds::gain, "dB" };
 
 struct ChoiceOption
 {
@@ -57,14 +59,22 @@ juce::StringArray phaseSpellings (bool spanish)
     return spellings;
 }
 
-const std::vector<ChoiceOption>& choiceOptions()
+const ChoiceOption& modeOption()
 {
-    static const std::vector<ChoiceOption> options {
-        { "--mode", ParameterIds::mode, modeSpellings (false), modeSpellings (true) },
-        { "--quality", ParameterIds::quality, qualityNames(), {} },
-        { "--phase", ParameterIds::phase, phaseSpellings (false), phaseSpellings (true) },
-    };
-    return options;
+    static const ChoiceOption option { "--mode", ParameterIds::mode, modeSpellings (false), modeSpellings (true) };
+    return option;
+}
+
+const ChoiceOption& qualityOption()
+{
+    static const ChoiceOption option { "--quality", ParameterIds::quality, qualityNames(), {} };
+    return option;
+}
+
+const ChoiceOption& phaseOption()
+{
+    static const ChoiceOption option { "--phase", ParameterIds::phase, phaseSpellings (false), phaseSpellings (true) };
+    return option;
 }
 
 int choiceIndex (const ChoiceOption& option, const juce::String& given)
@@ -81,6 +91,126 @@ int choiceIndex (const ChoiceOption& option, const juce::String& given)
 
 const char* const bitsSpellings[] = { "16", "24", "32f" };
 const OutputBits bitsValues[] = { OutputBits::int16, OutputBits::int24, OutputBits::float32 };
+
+// Every option, in the order --help lists them: the parser reads its options from this table and
+// the help is written from it, so neither can have an option the other lacks.
+enum class Kind
+{
+    text,            // a value kept as given, in `text`
+    flag,            // a switch of the program's own, in `flag`
+    parameterSwitch, // a switch that turns a parameter on
+    number,          // a parameter's value in its own units
+    choice,          // a parameter's choice by name
+    bits,
+    jobs
+};
+
+enum class Section
+{
+    settings,
+    output,
+    program
+};
+
+struct Option
+{
+    const char* name;
+    const char* value; // the value's name in the help; none for a switch
+    Section section;
+    Kind kind;
+    const char* help; // for numbers and choices, after the valid values and the default
+    juce::String RenderOptions::*text = nullptr;
+    bool RenderOptions::*flag = nullptr;
+    const char* parameterId = nullptr;
+    const NumberOption* number = nullptr;
+    const ChoiceOption* choice = nullptr;
+};
+
+Option textOption (const char* name, const char* value, Section section, juce::String RenderOptions::*text, const char* help)
+{
+    Option option { name, value, section, Kind::text, help };
+    option.text = text;
+    return option;
+}
+
+Option flagOption (const char* name, Section section, bool RenderOptions::*flag, const char* help)
+{
+    Option option { name, nullptr, section, Kind::flag, help };
+    option.flag = flag;
+    return option;
+}
+
+Option switchOption (const char* name, const char* parameterId, const char* help)
+{
+    Option option { name, nullptr, Section::settings, Kind::parameterSwitch, help };
+    option.parameterId = parameterId;
+    return option;
+}
+
+Option numberOption (const NumberOption& number, const char* value, const char* help)
+{
+    Option option { number.name, value, Section::settings, Kind::number, help };
+    option.number = &number;
+    return option;
+}
+
+Option choiceOption (const ChoiceOption& choice, const char* value, const char* help)
+{
+    Option option { choice.name, value, Section::settings, Kind::choice, help };
+    option.choice = &choice;
+    return option;
+}
+
+// "{presets}" in a help text stands for the factory presets' names.
+const std::vector<Option>& optionTable()
+{
+    static const std::vector<Option> table {
+        textOption ("--preset", "NAME", Section::settings, &RenderOptions::preset,
+                    "a factory preset by its English or Spanish name ({presets})"),
+        textOption ("--preset-file", "FILE", Section::settings, &RenderOptions::presetFile,
+                    "a preset file (.vnpreset) as the plug-in saves it; values the plug-in repairs as it loads them are named on "
+                    "standard error"),
+        numberOption (ceilingOption, "DB", ""),
+        choiceOption (modeOption(), "MODE", ""),
+        numberOption (softnessOption, "PERCENT", ""),
+        numberOption (gainOption, "DB", "after the clipper"),
+        choiceOption (qualityOption(), "xN",
+                      "the oversampling used for this render. Rendering is offline, where the plug-in uses its render quality, so "
+                      "this sets the render quality (and the live quality to match). Without it: the preset's render quality, or its "
+                      "live quality when the render quality is \"same\"."),
+        choiceOption (phaseOption(), "PHASE", ""),
+        switchOption ("--delta", ParameterIds::delta, "write only what is cut"),
+        switchOption ("--bypass", ParameterIds::bypass, "write the input unchanged (through the plug-in's own bypass)"),
+        { "--bits", "BITS", Section::output, Kind::bits,
+          "32f is 32-bit float (WAV, W64, RF64 and CAF only); AIFF and FLAC hold 16 or 24 bits. Default: the input's depth (WAV "
+          "also keeps 8 and 32-bit integers and 64-bit floats), or the nearest deeper one the output format holds. Integers are "
+          "rounded, not dithered; samples that nothing changes come out exactly as they went in." },
+        textOption ("--out-dir", "DIR", Section::output, &RenderOptions::outDir,
+                    "the folder for the outputs, made when a file is first written there. Folders given as inputs contribute "
+                    "their audio files; the folders inside them are skipped (each one named) unless --recursive is given."),
+        flagOption ("--recursive", Section::output, &RenderOptions::recursive,
+                    "also render the folders inside input folders, mirrored under DIR"),
+        { "--jobs", "N", Section::output, Kind::jobs, "files rendered at once (default: the number of cores)" },
+        textOption ("--png", "FILE.png", Section::output, &RenderOptions::png,
+                    "a picture of the whole render: the input's and output's peaks over time, what was cut, the output over the "
+                    "ceiling, the clipper's curve and the summary's figures. With --out-dir, a folder that gets one picture per "
+                    "output, named after it with .png added (drums.wav.png)."),
+        textOption ("--json", "FILE", Section::output, &RenderOptions::json,
+                    "the summary's figures for every file as JSON; \"-\" writes it to standard output (the lines for people then "
+                    "go to standard error)"),
+        flagOption ("--version", Section::program, &RenderOptions::version, "the program's version"),
+        flagOption ("--help", Section::program, &RenderOptions::help, "this text (also -h)"),
+    };
+    return table;
+}
+
+const Option* findOption (const juce::String& name)
+{
+    for (const auto& option : optionTable())
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
 
 juce::String number (float value)
 {
@@ -138,50 +268,27 @@ private:
         }
         seen.add (spelling);
 
-        if (name == "--help" || name == "-h")
-            options.help = true;
-        else if (name == "--version")
-            options.version = true;
-        else if (name == "--recursive")
-            options.recursive = true;
-        else if (name == "--delta" || name == "--bypass")
-            flag (name, name == "--delta" ? ParameterIds::delta : ParameterIds::bypass, attached);
-        else if (const auto* numeric = findNumber (name))
-            numberValue (*numeric, attached);
-        else if (const auto* choice = findChoice (name))
-            choiceValue (*choice, attached);
-        else if (name == "--bits")
-            bitsValue (attached);
-        else if (name == "--jobs")
-            jobsValue (attached);
-        else if (name == "--out-dir")
-            text (name, options.outDir, attached);
-        else if (name == "--png")
-            text (name, options.png, attached);
-        else if (name == "--preset")
-            text (name, options.preset, attached);
-        else if (name == "--preset-file")
-            text (name, options.presetFile, attached);
-        else if (name == "--json")
-            text (name, options.json, attached);
-        else
+        const auto* found = findOption (spelling);
+        if (found == nullptr)
+        {
             fail ("unknown option " + name + " (see --help)");
-    }
-
-    static const NumberOption* findNumber (const juce::String& name)
-    {
-        for (const auto& option : numberOptions)
-            if (name == option.name)
-                return &option;
-        return nullptr;
-    }
-
-    static const ChoiceOption* findChoice (const juce::String& name)
-    {
-        for (const auto& option : choiceOptions())
-            if (name == option.name)
-                return &option;
-        return nullptr;
+            return;
+        }
+        switch (found->kind)
+        {
+            case Kind::text: text (name, options.*(found->text), attached); break;
+            case Kind::flag:
+                if (attached.has_value())
+                    fail (name + " takes no value");
+                else
+                    options.*(found->flag) = true;
+                break;
+            case Kind::parameterSwitch: flag (name, found->parameterId, attached); break;
+            case Kind::number: numberValue (*found->number, attached); break;
+            case Kind::choice: choiceValue (*found->choice, attached); break;
+            case Kind::bits: bitsValue (attached); break;
+            case Kind::jobs: jobsValue (attached); break;
+        }
     }
 
     std::optional<juce::String> value (const juce::String& name, const std::optional<juce::String>& attached)
@@ -294,6 +401,64 @@ private:
     juce::StringArray seen;
     ParsedOptions result;
 };
+
+// Text broken into lines of at most `lineWidth` characters, each but the first indented by `indent`.
+juce::String wrapped (const juce::String& paragraph, int indent)
+{
+    juce::String text, line;
+    for (const auto& word : juce::StringArray::fromTokens (paragraph, " ", ""))
+    {
+        if (line.isNotEmpty() && indent + line.length() + 1 + word.length() > lineWidth)
+        {
+            text << line << "\n"
+                 << juce::String::repeatedString (" ", indent);
+            line.clear();
+        }
+        line << (line.isEmpty() ? "" : " ") << word;
+    }
+    return text + line + "\n";
+}
+
+// The option's line (or lines) in the help: its name and value, then what it does, with the
+// valid values and defaults read from the parameters themselves.
+juce::String describe (const Option& option, const juce::AudioProcessorValueTreeState& parameters, const juce::String& factoryPresets)
+{
+    juce::String help;
+    if (option.kind == Kind::number)
+    {
+        const auto* parameter = parameters.getParameter (option.number->parameterId);
+        const auto range = parameter->getNormalisableRange();
+        help << number (range.start) << " to " << number (range.end) << " " << option.number->unit << " (default "
+             << number (range.convertFrom0to1 (parameter->getDefaultValue())) << ")";
+    }
+    else if (option.kind == Kind::choice)
+    {
+        const auto& choice = *option.choice;
+        const int defaultIndex = juce::roundToInt (parameters.getParameter (choice.parameterId)->getNormalisableRange().convertFrom0to1 (parameters.getParameter (choice.parameterId)->getDefaultValue()));
+        help << choice.spellings.joinIntoString (", ");
+        if (! choice.spanish.isEmpty())
+            help << ", or in Spanish " << choice.spanish.joinIntoString (", ");
+        help << " (default " << choice.spellings[defaultIndex] << ")";
+    }
+    else if (option.kind == Kind::bits)
+    {
+        juce::StringArray spellings;
+        for (const auto* spelling : bitsSpellings)
+            spellings.add (spelling);
+        help << spellings.joinIntoString (", ") << ".";
+    }
+    else if (option.kind == Kind::jobs)
+    {
+        help << "1 to " << maxJobs << ":";
+    }
+    const auto note = juce::String::fromUTF8 (option.help).replace ("{presets}", factoryPresets);
+    if (note.isNotEmpty())
+        help << (help.isEmpty() ? "" : (option.kind == Kind::choice || option.kind == Kind::number ? ": " : " ")) << note;
+
+    auto name = "  " + juce::String (option.name) + (option.value != nullptr ? " " + juce::String (option.value) : juce::String());
+    name = name.paddedRight (' ', helpColumn - 1);
+    return name + " " + wrapped (help, helpColumn);
+}
 } // namespace
 
 ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::AudioProcessorValueTreeState& parameters)
@@ -310,75 +475,61 @@ juce::String versionText()
     return "vorn-render " VORN_VERSION "\n";
 }
 
-juce::String helpText()
+juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, const juce::String& factoryPresets)
 {
-    return juce::String::fromUTF8 (R"(Usage:
-  vorn-render IN OUT [options]                  render one file
-  vorn-render IN... --out-dir DIR [options]     render files, and the audio files of folders,
-                                                into DIR under the same names (in parallel)
+    juce::String text;
+    text << "Usage:\n"
+            "  vorn-render IN OUT [options]                  render one file\n"
+            "  vorn-render IN... --out-dir DIR [options]     render files, and the audio files of folders,\n"
+            "                                                into DIR under the same names (in parallel)\n\n"
+         << wrapped ("Reads " + AudioFiles::formatList() + " files, and writes the formats these extensions name: "
+                         + AudioFiles::outputExtensions()
+                         + ". The output keeps the input's sample rate, channels (mono or stereo) and bit depth, and has exactly "
+                           "the input's length: the processor renders as a host renders offline, its latency is compensated and "
+                           "its tail flushed.",
+                     0)
+         << "\n";
 
-Reads and writes WAV, AIFF and FLAC (the output's format follows its extension). The output keeps
-the input's sample rate, channels (mono or stereo) and bit depth, and has exactly the input's length:
-the processor renders as a host renders offline, its latency is compensated and its tail flushed.
+    const std::pair<Section, const char*> sections[] = {
+        { Section::settings, "Settings (a preset first, then the options, in any order; each option at most once):" },
+        { Section::output, "Output:" },
+        { Section::program, nullptr },
+    };
+    for (const auto& [section, title] : sections)
+    {
+        if (section == Section::program)
+            text << wrapped ("Checks: an input whose header and contents disagree (cut short, or claiming more audio than it holds) is "
+                             "refused before rendering. Every file written (audio, picture, JSON) is refused before anything is "
+                             "written when it is a file the render reads or another file it writes, under any name, link or linked "
+                             "folder, or when it is not a regular file (a device, a FIFO: \"-\" is standard output). Each is written "
+                             "to a hidden temporary file beside it (.NAME.XXXXXXXX.vorn-partial), put on the disk and renamed over "
+                             "it when complete, keeping the replaced file's permissions, so a failed or interrupted render (Ctrl-C, "
+                             "or any signal that ends the program) never leaves a partial output, and a failed write leaves the "
+                             "earlier file; an interrupted run exits with 128 + the signal's number.",
+                             0)
+                 << "\n"
+                 << wrapped ("For each file a summary goes to standard output: the settings used; the true peak in and out and the "
+                             "integrated loudness in and out (LUFS) with the loudness gained, as a standard BS.1770-4 meter reads "
+                             "them; the ceiling; the largest cut (the largest drop, in dB, of the output's sample peak below the "
+                             "input's over 10 ms windows, after the latency; for DELTA, of the input minus the output); the latency "
+                             "compensated. A batch ends with a tally. On a terminal, a progress bar goes to standard error. The "
+                             "picture's labels follow the plug-in's interface language.",
+                             0)
+                 << "\n";
+        else
+            text << title << "\n";
+        for (const auto& option : optionTable())
+            if (option.section == section)
+                text << describe (option, parameters, factoryPresets);
+        text << (section == Section::program ? "" : "\n");
+    }
 
-Settings (a preset first, then the options, in any order; each option at most once):
-  --preset NAME          a factory preset by its English or Spanish name
-                         (Tracks/Pistas, "Before the limiter"/"Antes del limitador",
-                         "After the limiter"/"Después del limitador")
-  --preset-file FILE     a preset file (.vnpreset) as the plug-in saves it; values the plug-in
-                         repairs as it loads them are named on standard error
-  --ceiling DB           -24 to 0 dB (default 0)
-  --mode MODE            hard, classic, pro, hybrid, or in Spanish duro, clásico, pro, híbrido
-                         (default hard)
-  --softness PERCENT     0 to 100 % (default 50)
-  --gain DB              -12 to 24 dB, after the clipper (default 0)
-  --quality xN           x1, x2, x4, x8, x16, x32, x64, x128, x256: the oversampling used for
-                         this render. Rendering is offline, where the plug-in uses its render
-                         quality, so this sets the render quality (and the live quality to match).
-                         Without it: the preset's render quality, or its live quality when the
-                         render quality is "same" (default x4).
-  --phase PHASE          linear, minimum (or lineal, mínima; default linear)
-  --delta                write only what is cut
-  --bypass               write the input unchanged (through the plug-in's own bypass)
-
-Output:
-  --bits BITS            16, 24, 32f (32-bit float, WAV only); AIFF and FLAC hold 16 or 24 bits.
-                         Default: the input's depth (WAV also keeps 8 and 32-bit integers), or the
-                         nearest deeper one the output format holds. Integers are rounded, not
-                         dithered; samples that nothing changes come out exactly as they went in.
-  --out-dir DIR          the folder for the outputs, created when missing. Folders given as
-                         inputs contribute their audio files; the folders inside them are
-                         skipped (each one named) unless --recursive is given.
-  --recursive            also render the folders inside input folders, mirrored under DIR
-  --jobs N               files rendered at once, 1 to 256 (default: the number of cores)
-  --png FILE.png         a picture of the whole render: the input's and output's peaks over time,
-                         what was cut, the output over the ceiling, the clipper's curve and the
-                         summary's figures. With --out-dir, a folder that gets one picture per
-                         output, named after it with .png added (drums.wav.png).
-  --json FILE            the summary's figures for every file as JSON; "-" writes it to standard
-                         output (the lines for people then go to standard error)
-
-Checks: an input whose header and contents disagree (cut short, or claiming more audio than it
-holds) is refused before rendering. An output or picture that is an input, under any name, link
-or linked folder, is refused before anything is written. Each file is written to a hidden
-temporary file beside it (.NAME.XXXXXXXX.vorn-partial) and renamed when complete, so a failed or
-interrupted render (Ctrl-C, SIGTERM, SIGHUP) never leaves a partial output; an interrupted run
-exits with 128 + the signal's number.
-
-For each file a summary goes to standard output: the settings used; the true peak in and out and
-the integrated loudness in and out (LUFS) with the loudness gained, as a standard BS.1770-4 meter
-reads them; the ceiling; the largest cut (the largest drop, in dB, of the output's sample peak
-below the input's over 10 ms windows, after the latency; for DELTA, of the input minus the
-output); the latency compensated. A batch ends with a tally. On a terminal, a progress bar goes
-to standard error. The picture's labels follow the plug-in's interface language.
-
-  --version              the program's version
-  --help                 this text
-
-Exit status: 0 when every file was rendered; 2 for a usage error (nothing is rendered) or when any
-file failed (a missing, damaged, unreadable or unsupported input, a value its format cannot hold,
-an output that cannot be written; the other files of a batch are still rendered); 1 for an
-unexpected internal failure; 128 + N when signal N stopped it.
-)");
+    text << "\n"
+         << wrapped ("Exit status: 0 when every file was rendered; 2 for a usage error (nothing is rendered) or when any file failed "
+                     "(a missing, damaged, unreadable or unsupported input, a value its format cannot hold, an output that cannot be "
+                     "written; the other files of a batch are still rendered) or the JSON could not be written; 1 for an unexpected "
+                     "internal failure; 128 + N when signal N stopped it.",
+                     0);
+    return text;
 }
 } // namespace vorn

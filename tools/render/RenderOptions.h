@@ -46,7 +46,9 @@ struct ParsedOptions
 // parameter would silently clamp.
 ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::AudioProcessorValueTreeState& parameters);
 
-juce::String helpText();
+// How to use the program, written from the option table the parser reads, with the parameters'
+// ranges and defaults and the factory presets' names.
+juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, const juce::String& factoryPresets);
 
 juce::String versionText();
 } // namespace vorn

@@ -142,20 +142,12 @@ juce::Image paintPicture (VornAudioProcessor& processor, const RenderResult& res
 
 juce::String writePicture (VornAudioProcessor& processor, const RenderResult& result, const JobPlan& job)
 {
-    const auto image = paintPicture (processor, result, job);
+    juce::MemoryOutputStream encoded;
+    if (! juce::PNGImageFormat().writeImageToStream (paintPicture (processor, result, job), encoded))
+        return "the PNG could not be encoded";
     TemporaryOutput temporary (job.picture);
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-        if (! stream.openedOk())
-            return "cannot write in " + job.picture.getParentDirectory().getFullPathName();
-        if (! juce::PNGImageFormat().writeImageToStream (image, stream))
-            return "the PNG could not be encoded";
-        stream.flush();
-        if (stream.getStatus().failed())
-            return "could not be written to " + job.picture.getFullPathName() + " (" + stream.getStatus().getErrorMessage() + ")";
-    }
-    if (! temporary.replaceTarget())
-        return "cannot replace " + job.picture.getFullPathName();
+    if (! temporary.write (encoded.getData(), encoded.getDataSize()) || ! temporary.replaceTarget())
+        return job.picture.getFullPathName() + " could not be written: " + temporary.getError();
     return {};
 }
 } // namespace vorn

@@ -23,6 +23,7 @@ inline const juce::Rectangle<int> curveArea { 988, 40, 278, 178 };
 inline const juce::Rectangle<int> figuresArea { 988, 226, 278, 240 };
 } // namespace RenderPicture
 
-// Writes the picture as a PNG through a temporary file beside it. Returns what went wrong, or "".
+// Writes the picture as a PNG, as every output is written (TemporaryOutput). Returns what went
+// wrong, or "".
 juce::String writePicture (VornAudioProcessor& processor, const RenderResult& result, const JobPlan& job);
 } // namespace vorn

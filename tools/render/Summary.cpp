@@ -74,6 +74,11 @@ juce::String describe (const JobPlan& job, const RenderResult& result, const juc
          << " LUFS, gained " << (gained.has_value() ? signedText (*gained) + " LU" : juce::String ("n/a (under 0.4 s, or silent)")) << "\n"
          << "  largest cut: " << juce::String (result.largestCutDb, 2) << " dB; latency compensated: " << result.latency
          << " samples (" << juce::String (latencyMs (result), 2) << " ms)\n";
+    if (result.nonFiniteSamples > 0)
+        text << "  non-finite input: " << result.nonFiniteSamples << " NaN or infinite samples read as 0, as the processor reads them\n";
+    if (result.clippedSamples > 0)
+        text << "  clipped: " << result.clippedSamples << " samples over full scale were written at full scale in the "
+             << AudioFiles::describe (result.format) << " file; --bits 32f keeps them\n";
     if (job.picture != juce::File())
         text << "  picture: " << job.picture.getFullPathName() << "\n";
     return text;
@@ -100,6 +105,8 @@ juce::var toJson (const JobPlan& job, const RenderResult& result, const juce::St
     object->setProperty ("largestCutDb", result.largestCutDb);
     object->setProperty ("latencySamples", result.latency);
     object->setProperty ("latencyMs", latencyMs (result));
+    object->setProperty ("nonFiniteInputSamples", result.nonFiniteSamples);
+    object->setProperty ("clippedSamples", result.clippedSamples);
     return juce::var (object);
 }
 

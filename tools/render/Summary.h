@@ -20,6 +20,8 @@ namespace Summary
 //     loudness: in -9.84 LUFS, out -8.90 LUFS, gained +0.94 LU
 //     largest cut: 4.61 dB; latency compensated: 173 samples (3.60 ms)
 //     picture: out/drums.wav.png
+// with a line for NaN or infinite input samples, and one for samples clipped at an integer
+// output's full scale, when there are any.
 juce::String describe (const JobPlan& job, const RenderResult& result, const juce::String& settings);
 
 // The same figures as a JSON object; levels that do not exist (silence) are null.

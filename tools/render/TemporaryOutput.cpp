@@ -1,11 +1,18 @@
 #include "TemporaryOutput.h"
 
+#include "FileIdentity.h"
+
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <mutex>
+#include <fcntl.h>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace vorn
@@ -13,8 +20,11 @@ namespace vorn
 namespace
 {
 constexpr const char* temporaryExtension = ".vorn-partial";
+constexpr int randomHexDigits = 8;
+constexpr int maxNameAttempts = 100;
+constexpr int exitAfterSignal = 128;
 
-// More than any batch has open at once (one output and one picture per job).
+// More than any batch has open at once (one output and one picture per job, and the JSON).
 constexpr int maxOpen = 1024;
 
 // The paths a signal handler must delete. A slot's path is written before the slot is marked
@@ -34,6 +44,25 @@ struct Slot
 };
 
 std::array<Slot, maxOpen> slots;
+
+// A signal is handled on whichever thread it reaches, while the others run on: a thread that has
+// named a file in a slot but not yet created it must finish first, or the file would be created
+// after the handler deleted it. The handler marks the program as ending, waits for such threads,
+// and no thread starts creating one afterwards.
+std::atomic<int> creating { 0 };
+std::atomic<bool> ending { false };
+
+// Signals whose default is to end the program quietly (or with a core dump, for SIGQUIT and
+// SIGXCPU, which a person or a limit sends): the program deletes its files and exits. The
+// real-time signals, which end it too, are added at run time.
+constexpr std::array endingSignals { SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGPOLL,
+                                     SIGPROF, SIGVTALRM, SIGXCPU, SIGSTKFLT, SIGPWR };
+
+// Signals of a crash: the files are deleted, then whatever handled the signal before (the default,
+// or a sanitizer's report) takes over.
+constexpr std::array crashSignals { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS };
+
+std::array<struct sigaction, NSIG> previousActions {};
 
 int claimSlot (const juce::File& file)
 {
@@ -60,49 +89,264 @@ void releaseSlot (int index)
         slots[static_cast<size_t> (index)].state.store (freeSlot);
 }
 
-extern "C" void deleteTemporariesAndExit (int signalNumber)
+void deleteTemporaries()
 {
+    ending.store (true);
+    while (creating.load() > 0)
+    {
+    }
     for (auto& slot : slots)
         if (slot.state.load() == readySlot)
             ::unlink (slot.path);
-    ::_exit (128 + signalNumber);
 }
 
-juce::File temporaryBeside (const juce::File& target)
+extern "C" void deleteTemporariesAndExit (int signalNumber)
 {
-    // JUCE's random generator is process-wide and not safe to share between render threads.
-    static std::mutex nameLock;
-    const std::scoped_lock lock (nameLock);
-    static juce::Random random;
-    for (;;)
+    deleteTemporaries();
+    ::_exit (exitAfterSignal + signalNumber);
+}
+
+extern "C" void deleteTemporariesAndCrash (int signalNumber, siginfo_t* info, void*)
+{
+    deleteTemporaries();
+    ::sigaction (signalNumber, &previousActions[static_cast<size_t> (signalNumber)], nullptr);
+    // A fault repeats when the handler returns, now handled as before; a signal sent by someone is
+    // sent again (it is blocked until the return).
+    if (info == nullptr || info->si_code <= 0)
+        ::raise (signalNumber);
+}
+
+// Keeps the cleanup signals away while a slot and the file it names are not yet, or no longer, one.
+class SignalsHeld
+{
+public:
+    SignalsHeld()
     {
-        const auto name = "." + target.getFileName() + "." + juce::String::toHexString (random.nextInt()).paddedLeft ('0', 8)
-                          + temporaryExtension;
-        const auto candidate = target.getSiblingFile (name);
-        if (! candidate.exists())
-            return candidate;
+        sigset_t all;
+        sigfillset (&all);
+        ::pthread_sigmask (SIG_BLOCK, &all, &before);
     }
+    ~SignalsHeld() { ::pthread_sigmask (SIG_SETMASK, &before, nullptr); }
+
+    SignalsHeld (const SignalsHeld&) = delete;
+    SignalsHeld& operator= (const SignalsHeld&) = delete;
+
+private:
+    sigset_t before {};
+};
+
+juce::String randomHex()
+{
+    thread_local std::mt19937 generator { std::random_device {}() };
+    return juce::String::toHexString (static_cast<juce::int64> (generator() & 0xffffffffU)).paddedLeft ('0', randomHexDigits);
+}
+
+// ".NAME.1a2b3c4d.vorn-partial", with NAME shortened (by whole characters) until the whole fits
+// the folder's limit on name lengths.
+juce::String temporaryName (const juce::File& target)
+{
+    const auto folder = target.getParentDirectory().getFullPathName();
+    const long limit = ::pathconf (folder.toRawUTF8(), _PC_NAME_MAX);
+    const int maxBytes = static_cast<int> (limit > 0 ? limit : NAME_MAX);
+    const auto suffix = "." + randomHex() + temporaryExtension;
+    auto name = target.getFileName();
+    while (name.isNotEmpty() && 1 + static_cast<int> (name.getNumBytesAsUTF8() + suffix.getNumBytesAsUTF8()) > maxBytes)
+        name = name.dropLastCharacters (1);
+    return "." + name + suffix;
+}
+
+juce::String kindOf (mode_t mode)
+{
+    if (S_ISDIR (mode))
+        return "a folder";
+    if (S_ISCHR (mode) || S_ISBLK (mode))
+        return "a device";
+    if (S_ISFIFO (mode))
+        return "a FIFO (named pipe)";
+    if (S_ISSOCK (mode))
+        return "a socket";
+    return "not a regular file";
 }
 } // namespace
 
-TemporaryOutput::TemporaryOutput (const juce::File& targetFile)
-    : target (targetFile), file (temporaryBeside (targetFile)), slot (claimSlot (file))
+TemporaryOutput::TemporaryOutput (const juce::File& targetFile) : target (FileIdentity::resolved (targetFile))
 {
+    if (const auto problem = problemWithTarget (targetFile, false); problem.isNotEmpty())
+    {
+        fail (problem);
+        return;
+    }
+
+    for (int attempt = 0; attempt < maxNameAttempts && descriptor < 0; ++attempt)
+    {
+        const auto candidate = target.getSiblingFile (temporaryName (target));
+        const SignalsHeld held;
+        creating.fetch_add (1);
+        if (ending.load())
+        {
+            creating.fetch_sub (1);
+            fail ("the program is ending");
+            return;
+        }
+        slot = claimSlot (candidate);
+        descriptor = ::open (candidate.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        creating.fetch_sub (1);
+        if (descriptor >= 0)
+        {
+            file = candidate;
+            return;
+        }
+        const int reason = errno;
+        releaseSlot (slot);
+        slot = -1;
+        if (reason != EEXIST)
+        {
+            fail ("cannot write in " + target.getParentDirectory().getFullPathName() + " ("
+                  + explainFailure (reason, target) + ")");
+            return;
+        }
+    }
+    if (descriptor < 0)
+        fail ("no free temporary name beside " + target.getFullPathName());
 }
 
 TemporaryOutput::~TemporaryOutput()
 {
-    file.deleteFile();
-    releaseSlot (slot);
+    if (descriptor >= 0)
+        ::close (descriptor);
+    if (file != juce::File() && ! committed)
+    {
+        const SignalsHeld held;
+        ::unlink (file.getFullPathName().toRawUTF8());
+        releaseSlot (slot);
+    }
+}
+
+bool TemporaryOutput::fail (const juce::String& message)
+{
+    if (error.isEmpty())
+        error = message;
+    return false;
+}
+
+bool TemporaryOutput::write (const void* data, size_t size)
+{
+    if (descriptor < 0)
+        return fail ("not open");
+    const auto* bytes = static_cast<const char*> (data);
+    while (size > 0)
+    {
+        const auto written = ::write (descriptor, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return fail (explainFailure (written < 0 ? errno : ENOSPC, target));
+        bytes += written;
+        size -= static_cast<size_t> (written);
+    }
+    return true;
 }
 
 bool TemporaryOutput::replaceTarget()
 {
-    if (std::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-        return false;
-    releaseSlot (slot);
-    slot = -1;
+    if (descriptor < 0 || committed)
+        return fail ("not open");
+    if (::fsync (descriptor) != 0)
+        return fail (explainFailure (errno, target));
+
+    struct stat replaced
+    {
+    };
+    if (::lstat (target.getFullPathName().toRawUTF8(), &replaced) == 0)
+    {
+        if (! S_ISREG (replaced.st_mode))
+            return fail (target.getFullPathName() + " has become " + kindOf (replaced.st_mode) + "; it was left as it was");
+        // The owner can only be kept by the superuser; the permission bits by anyone.
+        if (::geteuid() == 0)
+            juce::ignoreUnused (::fchown (descriptor, replaced.st_uid, replaced.st_gid));
+        if (::fchmod (descriptor, replaced.st_mode & 07777) != 0)
+            return fail ("cannot give it the permissions of " + target.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")");
+    }
+
+    {
+        const SignalsHeld held;
+        if (std::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+            return fail ("cannot replace " + target.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")");
+        releaseSlot (slot);
+        slot = -1;
+        committed = true;
+    }
+    ::close (descriptor);
+    descriptor = -1;
+
+    // The rename itself is on the disk once the folder is.
+    const int folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        ::fsync (folder);
+        ::close (folder);
+    }
     return true;
+}
+
+juce::String TemporaryOutput::problemWithTarget (const juce::File& targetFile, bool foldersMayBeMade)
+{
+    // What the name leads to, as the system follows it (its own links under /dev and /proc
+    // included, which lead to pipes and terminals rather than to paths).
+    struct stat status
+    {
+    };
+    if (::stat (targetFile.getFullPathName().toRawUTF8(), &status) == 0)
+    {
+        if (S_ISREG (status.st_mode))
+            return {};
+        return targetFile.getFullPathName() + " is " + kindOf (status.st_mode) + ", which is never replaced";
+    }
+
+    // Not there: the nearest folder that exists must be a folder, and, unless folders are made,
+    // the file's own.
+    const auto resolvedTarget = FileIdentity::resolved (targetFile);
+    for (auto folder = resolvedTarget.getParentDirectory();; folder = folder.getParentDirectory())
+    {
+        if (::stat (folder.getFullPathName().toRawUTF8(), &status) == 0)
+        {
+            if (! S_ISDIR (status.st_mode))
+                return folder.getFullPathName() + " is a file, not a folder";
+            if (! foldersMayBeMade && folder != resolvedTarget.getParentDirectory())
+                return "the folder " + resolvedTarget.getParentDirectory().getFullPathName() + " does not exist";
+            return {};
+        }
+        if (errno == ENOTDIR)
+            continue; // a file further up is named when the walk reaches it
+        if (folder.isRoot())
+            return {};
+    }
+}
+
+juce::String TemporaryOutput::explainFailure (int errorNumber, const juce::File& targetFile)
+{
+    if (errorNumber == ENOSPC || errorNumber == EDQUOT)
+        return "the disk holding " + targetFile.getParentDirectory().getFullPathName() + " is full";
+    if (errorNumber == EFBIG)
+        return "it would be larger than the file-size limit (ulimit -f) allows";
+    return std::strerror (errorNumber);
+}
+
+juce::String TemporaryOutput::likelyCause() const
+{
+    struct stat written
+    {
+    };
+    rlimit limit {};
+    if (descriptor >= 0 && ::fstat (descriptor, &written) == 0 && ::getrlimit (RLIMIT_FSIZE, &limit) == 0
+        && limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t> (written.st_size) >= limit.rlim_cur)
+        return explainFailure (EFBIG, target);
+    struct statvfs volume
+    {
+    };
+    if (descriptor >= 0 && ::fstatvfs (descriptor, &volume) == 0 && volume.f_bavail == 0)
+        return explainFailure (ENOSPC, target);
+    return {};
 }
 
 void TemporaryOutput::installSignalCleanup()
@@ -110,9 +354,21 @@ void TemporaryOutput::installSignalCleanup()
     struct sigaction action
     {
     };
-    action.sa_handler = deleteTemporariesAndExit;
     sigemptyset (&action.sa_mask);
-    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
+
+    action.sa_handler = deleteTemporariesAndExit;
+    for (const int signalNumber : endingSignals)
         ::sigaction (signalNumber, &action, nullptr);
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+        ::sigaction (signalNumber, &action, nullptr);
+
+    action.sa_handler = SIG_IGN;
+    ::sigaction (SIGXFSZ, &action, nullptr);
+
+    action.sa_handler = nullptr;
+    action.sa_sigaction = deleteTemporariesAndCrash;
+    action.sa_flags = SA_SIGINFO;
+    for (const int signalNumber : crashSignals)
+        ::sigaction (signalNumber, &action, &previousActions[static_cast<size_t> (signalNumber)]);
 }
 } // namespace vorn

@@ -2,12 +2,20 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
+
 namespace vorn
 {
-// A file being written beside its target, renamed over it only once complete. Its name is hidden
-// and has an extension of its own (".drums.wav.1a2b3c4d.vorn-partial"), so that no folder batch
-// and no preset menu ever takes one for a finished file. Until it is renamed or destroyed, a
-// SIGINT, SIGTERM or SIGHUP deletes it before the program exits (see installSignalCleanup).
+// The one way the renderer writes a file (audio, picture or JSON): into a temporary file beside
+// the file it replaces, renamed over it only once complete and on the disk. A symbolic link is
+// written through (the file it names is replaced, the link stays); a target that is not a regular
+// file (a device, a FIFO, a folder) is refused; a replaced file's permission bits are kept; a write
+// that fails leaves the old file as it was.
+//
+// The temporary name is hidden and has an extension of its own (".drums.wav.1a2b3c4d.vorn-partial",
+// shortened to fit the file system's name limit), so that no folder batch and no preset menu ever
+// takes one for a finished file. Until it is renamed or destroyed, any signal that ends the
+// program deletes it first (see installSignalCleanup).
 class TemporaryOutput
 {
 public:
@@ -17,16 +25,51 @@ public:
     TemporaryOutput (const TemporaryOutput&) = delete;
     TemporaryOutput& operator= (const TemporaryOutput&) = delete;
 
-    const juce::File& getFile() const noexcept { return file; }
+    bool openedOk() const noexcept { return descriptor >= 0; }
 
-    // Renames the temporary file over the target, in one step.
+    // What went wrong when opening, writing or replacing failed, in words for people.
+    const juce::String& getError() const noexcept { return error; }
+
+    // The temporary file; it exists, empty, once opened. Writers write through the descriptor,
+    // never by opening the name: a signal's cleanup may delete the name at any moment, and a
+    // writer opening it again would bring back a file nobody deletes.
+    const juce::File& getFile() const noexcept { return file; }
+    int getDescriptor() const noexcept { return descriptor; }
+
+    // The file that will be replaced: the end of the target's links.
+    const juce::File& getTarget() const noexcept { return target; }
+
+    // Appends to the temporary file.
+    bool write (const void* data, size_t size);
+
+    // Puts the contents on the disk, gives them the replaced file's permission bits and renames
+    // them over the target, in one step.
     bool replaceTarget();
 
-    // Signal handlers that delete every temporary file still open and exit with 128 + the signal.
+    // Why `target` cannot be written, or "": it must be a regular file or not exist yet, in a
+    // folder that exists. With `foldersMayBeMade`, missing folders are no problem (they are made
+    // before writing), but a file where a folder should be still is.
+    static juce::String problemWithTarget (const juce::File& target, bool foldersMayBeMade);
+
+    // A write failure in words, naming a full disk or the file-size limit as such.
+    static juce::String explainFailure (int errorNumber, const juce::File& target);
+
+    // For writers that do not say why they failed: the file-size limit when the file has reached
+    // it, a full disk when no space is left; else "".
+    juce::String likelyCause() const;
+
+    // Handlers for every signal that would end the program: each deletes every temporary file still
+    // open, then exits with 128 + the signal (or, for a crash, lets it take its course). The
+    // file-size limit's signal is ignored, so that a write past the limit fails and says so.
     static void installSignalCleanup();
 
 private:
+    bool fail (const juce::String& message);
+
     juce::File target, file;
+    int descriptor = -1;
     int slot = -1;
+    bool committed = false;
+    juce::String error;
 };
 } // namespace vorn

@@ -1,0 +1,135 @@
+#include "InputFile.h"
+
+#include "InputCheck.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorn
+{
+namespace
+{
+constexpr int logSize = 16384;
+
+// libsndfile keeps the error and header log of a failed open in one place for the whole process.
+std::mutex& openLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+juce::String libraryLog (SNDFILE* file)
+{
+    std::vector<char> log (logSize, 0);
+    sf_command (file, SFC_GET_LOG_INFO, log.data(), logSize);
+    return juce::String::fromUTF8 (log.data());
+}
+
+juce::String notARegularFile (mode_t mode)
+{
+    if (S_ISDIR (mode))
+        return "is a folder";
+    if (S_ISFIFO (mode))
+        return "is a pipe, not a file: the renderer reads files only (save the audio to a file first)";
+    if (S_ISCHR (mode) || S_ISBLK (mode))
+        return "is a device, not a file: the renderer reads files only";
+    return "is not a regular file: the renderer reads files only";
+}
+
+juce::String openFailure (int error)
+{
+    if (error == ENOENT || error == ENOTDIR)
+        return "does not exist";
+    if (error == EACCES || error == EPERM)
+        return "cannot be read (no permission)";
+    return "cannot be opened (" + juce::String (std::strerror (error)) + ")";
+}
+} // namespace
+
+InputFile::InputFile (const juce::File& source)
+{
+    // Not blocking: opening a pipe would otherwise wait for a writer that may never come.
+    descriptor = ::open (source.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+    {
+        error = openFailure (errno);
+        return;
+    }
+    struct stat status
+    {
+    };
+    if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode))
+    {
+        error = notARegularFile (status.st_mode);
+        return;
+    }
+    sizeAtOpen = status.st_size;
+
+    const std::scoped_lock lock (openLock());
+    file = sf_open_fd (descriptor, SFM_READ, &info, SF_FALSE);
+    if (file == nullptr)
+    {
+        error = InputCheck::whyUnreadable (sf_strerror (nullptr), libraryLog (nullptr));
+        return;
+    }
+    error = InputCheck::problemWith (source, info, headerLog());
+}
+
+InputFile::~InputFile()
+{
+    if (file != nullptr)
+        sf_close (file);
+    if (descriptor >= 0)
+        ::close (descriptor);
+}
+
+std::optional<AudioFiles::SampleFormat> InputFile::sampleFormat() const noexcept
+{
+    switch (info.format & SF_FORMAT_SUBMASK)
+    {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8: return AudioFiles::SampleFormat { 8, false };
+        case SF_FORMAT_PCM_16:
+        case SF_FORMAT_ALAC_16: return AudioFiles::SampleFormat { 16, false };
+        case SF_FORMAT_PCM_24:
+        case SF_FORMAT_ALAC_20:
+        case SF_FORMAT_ALAC_24: return AudioFiles::SampleFormat { 24, false };
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_ALAC_32: return AudioFiles::SampleFormat { 32, false };
+        case SF_FORMAT_FLOAT: return AudioFiles::SampleFormat { 32, true };
+        case SF_FORMAT_DOUBLE: return AudioFiles::SampleFormat { 64, true };
+        default: return std::nullopt;
+    }
+}
+
+juce::String InputFile::headerLog() const
+{
+    return libraryLog (file);
+}
+
+int InputFile::read (juce::AudioBuffer<double>& buffer, int count)
+{
+    const auto channelCount = static_cast<size_t> (info.channels);
+    interleaved.resize (channelCount * static_cast<size_t> (count));
+    const auto got = sf_readf_double (file, interleaved.data(), count);
+    for (size_t ch = 0; ch < channelCount; ++ch)
+    {
+        double* target = buffer.getWritePointer (static_cast<int> (ch));
+        for (sf_count_t i = 0; i < got; ++i)
+            target[i] = interleaved[static_cast<size_t> (i) * channelCount + ch];
+    }
+    return static_cast<int> (got);
+}
+
+bool InputFile::shrank() const
+{
+    struct stat status
+    {
+    };
+    return ::fstat (descriptor, &status) != 0 || status.st_size < sizeAtOpen;
+}
+} // namespace vorn

@@ -1,0 +1,96 @@
+#include "OutputFile.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vorn
+{
+namespace
+{
+// Beyond this much sample data a WAV is written as RF64, whose sizes are 64-bit.
+constexpr juce::int64 plainWavDataLimit = std::numeric_limits<juce::uint32>::max() - 1024;
+
+int libraryFormat (const AudioFiles::OutputFormat& format, AudioFiles::SampleFormat sampleFormat, int channels, juce::int64 frames)
+{
+    int major = format.libraryFormat;
+    if (major == SF_FORMAT_WAV && frames * channels * (sampleFormat.bits / 8) > plainWavDataLimit)
+        major = SF_FORMAT_RF64;
+
+    const bool riff = major == SF_FORMAT_WAV || major == SF_FORMAT_RF64 || major == SF_FORMAT_W64;
+    if (sampleFormat.floating)
+        return major | (sampleFormat.bits == 64 ? SF_FORMAT_DOUBLE : SF_FORMAT_FLOAT);
+    switch (sampleFormat.bits)
+    {
+        case 8: return major | (riff ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_S8);
+        case 16: return major | SF_FORMAT_PCM_16;
+        case 24: return major | SF_FORMAT_PCM_24;
+        default: return major | SF_FORMAT_PCM_32;
+    }
+}
+} // namespace
+
+OutputFile::OutputFile (int descriptor, const AudioFiles::OutputFormat& format, AudioFiles::SampleFormat samples,
+                        int sampleRate, int channelCount, juce::int64 frames)
+    : sampleFormat (samples), channels (channelCount)
+{
+    SF_INFO info {};
+    info.samplerate = sampleRate;
+    info.channels = channels;
+    info.format = libraryFormat (format, sampleFormat, channels, frames);
+    file = sf_open_fd (descriptor, SFM_WRITE, &info, SF_FALSE);
+    if (file == nullptr)
+        error = sf_strerror (nullptr);
+    else if (! sampleFormat.floating)
+        sf_command (file, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE); // integers are handed over as integers, rounded here
+    else                                                           // a float file's PEAK chunk holds the time of writing: the same render would give different files
+        sf_command (file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+}
+
+OutputFile::~OutputFile()
+{
+    close();
+}
+
+bool OutputFile::write (const juce::AudioBuffer<double>& buffer, int start, int count, juce::AudioBuffer<double>& written)
+{
+    const auto channelCount = static_cast<size_t> (channels);
+    interleaved.resize (channelCount * static_cast<size_t> (count));
+    const double fullScale = std::ldexp (1.0, sampleFormat.bits - 1);
+    for (size_t ch = 0; ch < channelCount; ++ch)
+    {
+        const double* source = buffer.getReadPointer (static_cast<int> (ch), start);
+        double* kept = written.getWritePointer (static_cast<int> (ch), start);
+        for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+        {
+            double stored = source[i];
+            if (! sampleFormat.floating)
+            {
+                const double level = std::round (source[i] * fullScale);
+                stored = juce::jlimit (-fullScale, fullScale - 1.0, level);
+                clipped += stored != level ? 1 : 0;
+            }
+            else if (sampleFormat.bits == 32)
+            {
+                stored = static_cast<float> (source[i]);
+            }
+            interleaved[i * channelCount + ch] = stored;
+            kept[i] = sampleFormat.floating ? stored : stored / fullScale;
+        }
+    }
+    if (sf_writef_double (file, interleaved.data(), count) == count)
+        return true;
+    error = sf_strerror (file);
+    return false;
+}
+
+bool OutputFile::close()
+{
+    if (file == nullptr)
+        return error.isEmpty();
+    const int status = sf_close (file);
+    file = nullptr;
+    if (status != SF_ERR_NO_ERROR && error.isEmpty())
+        error = sf_error_number (status);
+    return error.isEmpty();
+}
+} // namespace vorn
