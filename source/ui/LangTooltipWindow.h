@@ -20,7 +20,7 @@ public:
     using AreasToKeepClear = std::function<std::vector<juce::Rectangle<int>>()>;
 
     // Lives inside the panel as a child, so tips stay within the plug-in's window.
-    LangTooltipWindow (juce::Component& panel, AreasToKeepClear valueAreas);
+    LangTooltipWindow (juce::Component& panel, AreasToKeepClear areasToKeepClear);
 
     juce::String getTipFor (juce::Component&) override;
 

@@ -29,9 +29,9 @@ struct Scale
 // How the ceiling's value is written in its tag.
 struct CeilingTag
 {
-    float width;
-    int decimals;
-    float fontHeight;
+    float width = 0.0f;
+    int decimals = 0;
+    float fontHeight = 0.0f;
     const char* unit = ""; // after the number, such as " dB"
 
     // Where the tag sits: right of the plot's right edge, centred on the ceiling line at y.
