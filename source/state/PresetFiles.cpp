@@ -26,10 +26,19 @@ juce::File temporaryFileFor (const juce::File& file)
     return file.getParentDirectory().getNonexistentChildFile ("." + file.getFileName() + "-saving", ".tmp", false);
 }
 
+// JUCE's parser forgives a document that stops right after an attribute's opening quote, or inside
+// the closing tag of its root, and hands back what it read so far. A whole document ends with the
+// ">" that closes its root; anything after that besides white space is not ours either.
+bool endsWithItsRoot (const juce::String& text)
+{
+    return text.trimEnd().endsWithChar ('>');
+}
+
 // Older versions wrote through JUCE's default temporary file, "<name>_temp<hex digits>" with the
-// preset extension. One that a crash left behind is either cut short (it does not read) or a whole
-// copy named after its target, while a preset the user named that way carries its own name.
-bool isLeftoverOfAnOlderSave (const juce::File& file)
+// preset extension. One that a crash left behind is either cut short (it does not read, and so is
+// not listed anyway) or a whole copy named after its target, while a preset the user named that
+// way carries its own name.
+bool isWholeCopyOfAnOlderSave (const juce::File& file, const juce::ValueTree& tree)
 {
     const juce::String marker ("_temp");
     const auto name = file.getFileNameWithoutExtension();
@@ -38,8 +47,15 @@ bool isLeftoverOfAnOlderSave (const juce::File& file)
     if (markerAt <= 0 || digits.isEmpty() || ! digits.containsOnly ("0123456789abcdef"))
         return false;
 
+    return StateTree::presetName (tree) == name.substring (0, markerAt);
+}
+
+// Only a file that loads is offered: one that does not read whole (cut short, foreign, damaged)
+// would do nothing when chosen.
+bool isListable (const juce::File& file)
+{
     const auto tree = PresetFiles::readPresetTree (file);
-    return ! tree.isValid() || StateTree::presetName (tree) == name.substring (0, markerAt);
+    return tree.isValid() && ! isWholeCopyOfAnOlderSave (file, tree);
 }
 
 // Writes the text through a temporary file that replaces the target only once every byte of it
@@ -73,8 +89,9 @@ juce::ValueTree readPresetTree (const juce::File& file)
         || ! isSafeToParse (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize())))
         return {};
 
-    const auto xml = juce::XmlDocument (bytes.toString()).getDocumentElement();
-    return xml != nullptr ? StateTree::fromXml (*xml) : juce::ValueTree();
+    const auto text = bytes.toString();
+    const auto xml = juce::XmlDocument (text).getDocumentElement();
+    return xml != nullptr && endsWithItsRoot (text) ? StateTree::fromXml (*xml) : juce::ValueTree();
 }
 
 juce::File presetsFolder()
@@ -87,9 +104,9 @@ juce::File presetsFolder()
 
 juce::Array<juce::File> listUserPresets()
 {
-    auto files = presetsFolder().findChildFiles (juce::File::findFiles, false, wildcard,
-                                                 juce::File::FollowSymlinks::yes);
-    files.removeIf (isLeftoverOfAnOlderSave);
+    auto files = presetsFolder().findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false,
+                                                 wildcard, juce::File::FollowSymlinks::yes);
+    files.removeIf ([] (const juce::File& file) { return ! isListable (file); });
     PresetFileOrder order;
     files.sort (order);
     return files;

@@ -20,15 +20,16 @@ inline constexpr const char* fallbackName = "Preset";
 // Documents/Quorvendelle/Vorn/Presets. Nothing here creates it except a save.
 juce::File presetsFolder();
 
-// The preset files of the presets folder, ordered by path with letters compared in upper case
-// (a path that is the start of another comes first). A missing folder lists as empty.
+// The preset files of the presets folder that would load, ordered by path with letters compared in
+// upper case (a path that is the start of another comes first). Hidden files are never presets, and
+// a file that does not read whole is left out. A missing folder lists as empty.
 juce::Array<juce::File> listUserPresets();
 
 // The file the save dialog proposes: the current preset's name, or "Preset".
 juce::File proposedPresetFile (const VornAudioProcessor& processor);
 
 // The preset file's tree as it stands, before any repair; invalid for a missing, unreadable or
-// unsafe file, or one that is not XML.
+// unsafe file, one that is not XML or one cut short before its root element closes.
 juce::ValueTree readPresetTree (const juce::File& file);
 
 // The file a dialog result is written to: the result itself when it already ends in our

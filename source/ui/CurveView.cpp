@@ -56,6 +56,12 @@ CurveView::CurveView (VornAudioProcessor& owner)
 {
 }
 
+juce::Rectangle<int> CurveView::valueTextArea() const noexcept
+{
+    return juce::Rectangle<float> (textLeft, textTop, juce::jmax (static_cast<float> (getWidth()) - 2.0f * textLeft, 0.0f), textHeight)
+        .getSmallestIntegerContainer();
+}
+
 void CurveView::paint (juce::Graphics& g)
 {
     const auto width = static_cast<float> (getWidth());

@@ -20,6 +20,9 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    // The title row, where the saturator's gain is printed, in the view's coordinates.
+    juce::Rectangle<int> valueTextArea() const noexcept;
+
     // Recent input peak as a linear amplitude (1 = 0 dBFS); written by the owner before a repaint.
     float inputPeak = 0.0f;
 

@@ -112,9 +112,15 @@ void Knob::resized()
     editor.setBounds (entryInset, top + middle, juce::jmax (width - 2 * entryInset, 0), juce::jmax (bottom, 0));
 }
 
+juce::Rectangle<int> Knob::valueTextArea() const noexcept
+{
+    const auto bottom = strips().bottom;
+    return { 0, getHeight() - bottom, getWidth(), bottom };
+}
+
 void Knob::paint (juce::Graphics& g)
 {
-    const auto [top, bottom, middle] = strips();
+    const auto top = strips().top;
     const auto width = static_cast<float> (getWidth());
     const auto textColour = [this] (juce::Colour c) { return dimmed ? c.withAlpha (dimmedTextAlpha) : c; };
 
@@ -126,9 +132,7 @@ void Knob::paint (juce::Graphics& g)
 
     g.setColour (textColour (Palette::text));
     g.setFont (regularFont (valueFontHeight));
-    g.drawText (format (slider.getValue()),
-                juce::Rectangle<float> (0.0f, static_cast<float> (getHeight() - bottom), width, static_cast<float> (bottom)),
-                juce::Justification::centred, true);
+    g.drawText (format (slider.getValue()), valueTextArea().toFloat(), juce::Justification::centred, true);
 
     paintDial (g);
 }

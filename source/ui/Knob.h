@@ -28,6 +28,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Where the value is printed, in the knob's coordinates.
+    juce::Rectangle<int> valueTextArea() const noexcept;
+
     FineSlider slider;
 
     // Set by the owner when the control has no effect: everything is drawn faded. The owner

@@ -2,6 +2,9 @@
 
 #include "state/Settings.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace vorn
 {
 namespace
@@ -16,8 +19,9 @@ bool hasHintOfItsOwn (juce::Component& component)
 }
 } // namespace
 
-LangTooltipWindow::LangTooltipWindow (juce::Component& panel)
-    : juce::TooltipWindow (&panel, delayMs)
+LangTooltipWindow::LangTooltipWindow (juce::Component& panel, AreasToKeepClear areasToKeepClear)
+    : juce::TooltipWindow (&panel, delayMs),
+      valueAreas (std::move (areasToKeepClear))
 {
 }
 
@@ -48,9 +52,19 @@ void LangTooltipWindow::keepClearOfDescribedControl()
     if (parent == nullptr || describedControl == nullptr)
         return;
 
+    const auto area = parent->getLocalBounds();
     const auto control = parent->getLocalArea (describedControl, describedControl->getLocalBounds());
+    auto obstacles = valueAreas != nullptr ? valueAreas() : std::vector<juce::Rectangle<int>>();
+
+    // A view as large as the wave view leaves no room around it: its tip may lie over it, but
+    // still not over a value.
+    auto clear = tipClearOf (getBounds(), obstacles, area);
+    obstacles.push_back (control);
+    if (const auto clearOfControlToo = tipClearOf (getBounds(), obstacles, area); isClear (clearOfControlToo, obstacles))
+        clear = clearOfControlToo;
+
     // Setting the bounds calls back here; a tip already clear is left alone, so this ends.
-    if (const auto clear = tipClearOf (getBounds(), control, parent->getLocalBounds()); clear != getBounds())
+    if (clear != getBounds())
         setBounds (clear);
 }
 
@@ -62,21 +76,40 @@ juce::String tipInLanguage (const juce::String& hint, bool english)
     return english ? hint.substring (separator + 1) : hint.substring (0, separator);
 }
 
-juce::Rectangle<int> tipClearOf (juce::Rectangle<int> tip, juce::Rectangle<int> control, juce::Rectangle<int> area)
+juce::Rectangle<int> tipClearOf (juce::Rectangle<int> tip, const std::vector<juce::Rectangle<int>>& obstacles,
+                                 juce::Rectangle<int> area)
 {
-    if (! tip.intersects (control))
+    if (isClear (tip, obstacles))
         return tip;
 
-    const juce::Rectangle<int> candidates[] = {
-        tip.withY (control.getBottom() + gapToControl),
-        tip.withBottomY (control.getY() - gapToControl),
-        tip.withX (control.getRight() + gapToControl),
-        tip.withRightX (control.getX() - gapToControl),
-    };
-    for (const auto& candidate : candidates)
-        if (area.contains (candidate))
-            return candidate;
-    return tip;
+    // Every left edge and top edge that puts the tip flush against an obstacle (with a small gap),
+    // or keeps it where it was.
+    std::vector<int> lefts { tip.getX() }, tops { tip.getY() };
+    for (const auto& obstacle : obstacles)
+    {
+        lefts.insert (lefts.end(), { obstacle.getRight() + gapToControl, obstacle.getX() - gapToControl - tip.getWidth() });
+        tops.insert (tops.end(), { obstacle.getBottom() + gapToControl, obstacle.getY() - gapToControl - tip.getHeight() });
+    }
+
+    auto best = tip;
+    auto bestCost = std::numeric_limits<int>::max();
+    for (const int left : lefts)
+        for (const int top : tops)
+        {
+            const auto candidate = tip.withPosition (left, top);
+            const int cost = 2 * std::abs (left - tip.getX()) + std::abs (top - tip.getY());
+            if (cost < bestCost && area.contains (candidate) && isClear (candidate, obstacles))
+            {
+                best = candidate;
+                bestCost = cost;
+            }
+        }
+    return best;
+}
+
+bool isClear (juce::Rectangle<int> tip, const std::vector<juce::Rectangle<int>>& obstacles)
+{
+    return std::none_of (obstacles.begin(), obstacles.end(), [tip] (const auto& obstacle) { return tip.intersects (obstacle); });
 }
 
 juce::Component& describedBy (juce::Component& tipHolder, const juce::Component& top)

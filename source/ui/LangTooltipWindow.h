@@ -2,18 +2,25 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <vector>
+
 namespace vorn
 {
 // Shows each control's hint in the interface language of the moment. Hints carry both languages
 // (Spanish, U+001F, English); the language is chosen when the tip is shown, so switching it changes
-// the next tip in every open instance. A tip never covers the control it describes.
+// the next tip in every open instance. A tip never covers the control it describes, nor any of the
+// areas its panel names (where values are printed), wherever the panel leaves room for that.
 class LangTooltipWindow : public juce::TooltipWindow
 {
 public:
     static constexpr int delayMs = 600;
 
+    // Areas of the panel, in its coordinates, that a tip must leave readable.
+    using AreasToKeepClear = std::function<std::vector<juce::Rectangle<int>>()>;
+
     // Lives inside the panel as a child, so tips stay within the plug-in's window.
-    explicit LangTooltipWindow (juce::Component& panel);
+    LangTooltipWindow (juce::Component& panel, AreasToKeepClear areasToKeepClear);
 
     juce::String getTipFor (juce::Component&) override;
 
@@ -24,6 +31,7 @@ private:
     void resized() override;
     void keepClearOfDescribedControl();
 
+    AreasToKeepClear valueAreas;
     juce::Component::SafePointer<juce::Component> describedControl;
 };
 
@@ -31,10 +39,15 @@ private:
 // precedes it in Spanish. A hint without a separator is the same in both.
 juce::String tipInLanguage (const juce::String& hint, bool english);
 
-// Where a tip placed at `tip` goes so as not to cover `control`, within `area`: where it is when
-// that is clear already, else just below the control, else just above it, else beside it (right,
-// then left), keeping its other coordinate. When the control leaves no room, it stays where it is.
-juce::Rectangle<int> tipClearOf (juce::Rectangle<int> tip, juce::Rectangle<int> control, juce::Rectangle<int> area);
+// Where a tip placed at `tip` goes so as to cover none of the `obstacles`, within `area`: where it
+// is when that is clear already, else the clear place nearest to it, flush against an obstacle or
+// where it was in each direction. Sideways moves count double, so a tip rather goes below or above
+// a control than beside it. When no place is clear, it stays where it is.
+juce::Rectangle<int> tipClearOf (juce::Rectangle<int> tip, const std::vector<juce::Rectangle<int>>& obstacles,
+                                 juce::Rectangle<int> area);
+
+// Whether the tip covers none of the obstacles.
+bool isClear (juce::Rectangle<int> tip, const std::vector<juce::Rectangle<int>>& obstacles);
 
 // What a tip must keep clear of: the component that holds it, together with any containers around
 // it that have no hint of their own (the knob around its inner slider, whose value it prints), up to

@@ -73,7 +73,7 @@ MainPanel::MainPanel (VornAudioProcessor& p)
     buildButtons();
 
     if (tipsEnabled())
-        tooltipWindow = std::make_unique<LangTooltipWindow> (*this);
+        showHints();
 
     setWantsKeyboardFocus (true);  // for the undo and redo keys
     addMouseListener (this, true); // every press anywhere starts a new undo step (mouseDown)
@@ -174,7 +174,28 @@ void MainPanel::switchTips()
     if (! on)
         tooltipWindow.reset();
     else if (tooltipWindow == nullptr)
-        tooltipWindow = std::make_unique<LangTooltipWindow> (*this);
+        showHints();
+}
+
+void MainPanel::showHints()
+{
+    tooltipWindow = std::make_unique<LangTooltipWindow> (*this, [this] { return valueTextAreas(); });
+}
+
+std::vector<juce::Rectangle<int>> MainPanel::valueTextAreas() const
+{
+    std::vector<juce::Rectangle<int>> areas { PanelLayout::latencyReadout.getSmallestIntegerContainer() };
+    const auto add = [&areas] (const juce::Component& child, juce::Rectangle<int> area) {
+        areas.push_back (area + child.getPosition());
+    };
+    for (const auto* knob : { &ceilingKnob, &softnessKnob, &gainKnob })
+        add (*knob, knob->valueTextArea());
+    for (const auto* meter : { &inputMeter, &outputMeter })
+        add (*meter, meter->readoutArea());
+    add (curveView, curveView.valueTextArea());
+    for (const auto& area : waveView.valueTextAreas())
+        add (waveView, area);
+    return areas;
 }
 
 void MainPanel::applyLanguage()

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace vorn
 {
@@ -53,6 +54,9 @@ public:
     // Renews the texts that buttons keep (the others are chosen when painted or built).
     void applyLanguage();
 
+    // Where the panel and its parts print values, in the panel's coordinates: hints keep clear of them.
+    std::vector<juce::Rectangle<int>> valueTextAreas() const;
+
     void showQualityMenu();
     void handleQualityChoice (int itemId);
 
@@ -91,6 +95,7 @@ private:
     void openPresetsFolder();
     void switchLanguage();
     void switchTips();
+    void showHints();
     void openAboutBox();
     void drainPeakHistory();
     void paintMeterColumn (juce::Graphics&) const;

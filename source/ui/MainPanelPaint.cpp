@@ -21,6 +21,7 @@ constexpr float titleKerning = 0.12f;
 constexpr float subtitleGap = 8.0f;
 constexpr float captionFontHeight = 11.0f;
 constexpr float smallFontHeight = 10.0f;
+constexpr float latencyCaptionFontHeight = 9.0f;
 constexpr int warningLines = 2;
 } // namespace
 
@@ -62,6 +63,8 @@ void MainPanel::paintMeterColumn (juce::Graphics& g) const
     g.fillRoundedRectangle (PanelLayout::meterColumn.toFloat(), PanelLayout::cornerSize);
 
     g.setColour (Palette::textDim);
+    g.setFont (boldFont (latencyCaptionFontHeight));
+    g.drawText (PanelTexts::latencyCaption.current(), PanelLayout::latencyCaption, juce::Justification::centred, true);
     g.setFont (regularFont (smallFontHeight));
     g.drawText (latencyText (processor.getLatencySamples(), processor.getSampleRate()),
                 PanelLayout::latencyReadout, juce::Justification::centred, true);

@@ -7,7 +7,8 @@
 namespace vorn
 {
 // A narrow vertical true-peak meter, -60 to +6 dBFS, with its caption above and the held peak
-// printed below. It only paints what its owner gives it; rise, fall and hold timing are the owner's.
+// printed below, its unit on a line of its own (the meter is too narrow for both on one line). It
+// only paints what its owner gives it; rise, fall and hold timing are the owner's.
 class MeterBar : public juce::Component,
                  public juce::SettableTooltipClient
 {
@@ -18,6 +19,9 @@ public:
     explicit MeterBar (const char* caption);
 
     void paint (juce::Graphics&) override;
+
+    // Where the held peak and its unit are printed, in the meter's coordinates.
+    juce::Rectangle<int> readoutArea() const noexcept;
 
     // Where a level sits on the bar, 0 (bottom) to 1 (top).
     static float fractionOf (float levelDb) noexcept;

@@ -80,12 +80,14 @@ inline constexpr BilingualText languageFace { "ES", "EN" }; // the language in u
 inline constexpr BilingualText qualityCaption { "CALIDAD", "QUALITY" };
 inline constexpr BilingualText modeCaption { "MODO", "MODE" };
 inline constexpr BilingualText overCeilingWarning { "PASA DEL\nTECHO", "OVER THE\nCEILING" };
+inline constexpr BilingualText latencyCaption { "LATENCIA", "LATENCY" }; // over the readout in ms
 
 inline constexpr const char* title = "VORN";
 inline constexpr const char* subtitle = "CLIPPER";
 inline constexpr const char* undoFace = "↶";
 inline constexpr const char* redoFace = "↷";
-inline constexpr const char* noPresetFace = "PRESETS"; // the preset button after Init
+inline constexpr const char* noPresetFace = "PRESETS"; // the preset button when no preset is in force
+inline constexpr const char* initFace = "Init";        // the same in both languages, as in the menu
 inline constexpr BilingualText savePresetTitle { "Guardar preset", "Save preset" };
 } // namespace PanelTexts
 } // namespace vorn

@@ -7,7 +7,11 @@
 
 namespace vorn
 {
-PresetButtonFace::PresetButtonFace (VornAudioProcessor& p) : processor (p) {}
+PresetButtonFace::PresetButtonFace (VornAudioProcessor& p)
+    : processor (p),
+      initValues (PresetScope::defaultValues (p.getParameters()))
+{
+}
 
 void PresetButtonFace::learn (const juce::String& storedName)
 {
@@ -33,13 +37,15 @@ void PresetButtonFace::learn (const juce::String& storedName)
 
 juce::String PresetButtonFace::text (const juce::String& storedName, bool english)
 {
-    static const juce::String noPreset (PanelTexts::noPresetFace); // made once: a tick allocates nothing
+    // Made once: a tick allocates nothing.
+    static const juce::String noPreset (PanelTexts::noPresetFace);
+    static const juce::String init (PanelTexts::initFace);
 
     if (knownName != storedName)
         learn (storedName);
 
     if (storedName.isEmpty())
-        return noPreset;
+        return PresetScope::isInForce (initValues) ? init : noPreset;
     if (factoryValues.has_value() && PresetScope::isInForce (*factoryValues))
         return english ? englishName : spanishName;
     if (fileValues.has_value())

@@ -14,7 +14,8 @@ class VornAudioProcessor;
 // interface language (the state keeps the Spanish one), a user preset under its file's name, and
 // either only while the parameters still hold that preset's values, so that an undo or a change
 // after loading does not leave the button claiming a preset that is no longer in force. A user
-// preset whose file cannot be read is shown by name: there is nothing to compare with.
+// preset whose file cannot be read is shown by name: there is nothing to compare with. Without a
+// stored name, the default setting is "Init", as the menu item that brings it calls it.
 class PresetButtonFace
 {
 public:
@@ -31,6 +32,7 @@ private:
     void learn (const juce::String& storedName);
 
     VornAudioProcessor& processor;
+    const PresetScope::Values initValues;
     std::optional<juce::String> knownName;
     juce::String spanishName, englishName; // of the factory preset stored under that name
     std::optional<PresetScope::Values> factoryValues;

@@ -1,7 +1,9 @@
 #include "ui/VornLookAndFeel.h"
 
 #include "ui/Fonts.h"
+#include "ui/HintLines.h"
 #include "ui/Palette.h"
+#include "ui/TextFit.h"
 
 namespace vorn
 {
@@ -13,6 +15,7 @@ constexpr float hoverBrightening = 0.15f;
 constexpr float symbolButtonFontHeight = 16.0f;
 constexpr float textButtonFontHeight = 11.0f;
 constexpr float popupMenuFontHeight = 13.0f;
+constexpr float buttonTextMargin = 5.0f; // kept clear of text on either side of a button's face
 // A disabled button (undo with nothing to undo) is drawn faded, as a dimmed knob is.
 constexpr float disabledFaceAlpha = 0.4f;
 constexpr float disabledTextAlpha = 0.35f;
@@ -22,15 +25,17 @@ constexpr int tooltipMaxTextWidth = 342;
 constexpr int tooltipHorizontalPadding = 18;
 constexpr int tooltipSingleLineHeight = 27;
 constexpr int tooltipLineHeight = 17;
-constexpr int tooltipWrapWidth = 340;
 constexpr juce::Point<int> tooltipOffsetFromMouse { 12, 18 };
 constexpr int tooltipTextLeft = 8;
-constexpr int tooltipTextTop = 4;
-constexpr int tooltipMaxLines = 4;
 
 bool isSingleSymbol (const juce::String& text)
 {
     return text.length() == 1 && ! juce::CharacterFunctions::isLetter (text[0]);
+}
+
+juce::StringArray tooltipLines (const juce::String& text)
+{
+    return hintLines (text, regularFont (tooltipFontHeight), static_cast<float> (tooltipMaxTextWidth));
 }
 } // namespace
 
@@ -85,7 +90,8 @@ juce::Font VornLookAndFeel::getTextButtonFont (juce::TextButton& button, int)
 void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
                                       bool shouldDrawButtonAsHighlighted, bool)
 {
-    g.setFont (getTextButtonFont (button, button.getHeight()));
+    const auto font = getTextButtonFont (button, button.getHeight());
+    g.setFont (font);
 
     auto colour = button.findColour (juce::TextButton::textColourOffId);
     if (shouldDrawButtonAsHighlighted)
@@ -94,7 +100,13 @@ void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
         colour = Palette::background;
 
     g.setColour (button.isEnabled() ? colour : colour.withMultipliedAlpha (disabledTextAlpha));
-    g.drawText (button.getButtonText(), button.getLocalBounds().toFloat(), juce::Justification::centred, false);
+    // A text too long for the face (a long preset name) is shortened with an ellipsis and kept off
+    // the edges; a single symbol is drawn as it is, however narrow the button.
+    const auto& text = button.getButtonText();
+    const auto area = button.getLocalBounds().toFloat();
+    const auto inner = area.reduced (buttonTextMargin, 0.0f);
+    g.drawText (text.length() > 1 ? fitWithEllipsis (text, font, inner.getWidth()) : text,
+                text.length() > 1 ? inner : area, juce::Justification::centred, false);
 }
 
 juce::Font VornLookAndFeel::getPopupMenuFont()
@@ -105,13 +117,17 @@ juce::Font VornLookAndFeel::getPopupMenuFont()
 juce::Rectangle<int> VornLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                                         juce::Rectangle<int> parentArea)
 {
-    juce::GlyphArrangement line;
-    line.addCurtailedLineOfText (regularFont (tooltipFontHeight), tipText, 0.0f, 0.0f, 1.0e10f, false);
-    const auto textWidth = static_cast<int> (line.getBoundingBox (0, -1, true).getWidth());
+    const auto lines = tooltipLines (tipText);
+    int widest = 0;
+    for (const auto& line : lines)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (regularFont (tooltipFontHeight), line, 0.0f, 0.0f);
+        widest = juce::jmax (widest, static_cast<int> (glyphs.getBoundingBox (0, -1, true).getWidth()));
+    }
 
-    // Long tips wrap: one more line for every full wrap width of text.
-    const int width = juce::jmin (textWidth, tooltipMaxTextWidth) + tooltipHorizontalPadding;
-    const int height = tooltipSingleLineHeight + tooltipLineHeight * (textWidth / tooltipWrapWidth);
+    const int width = juce::jmin (widest, tooltipMaxTextWidth) + tooltipHorizontalPadding;
+    const int height = tooltipSingleLineHeight + tooltipLineHeight * juce::jmax (lines.size() - 1, 0);
 
     // Always below and to the right of the pointer; near an edge it slides back inside, never flips.
     return juce::Rectangle<int> (screenPos.x + tooltipOffsetFromMouse.x, screenPos.y + tooltipOffsetFromMouse.y,
@@ -124,9 +140,15 @@ void VornLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, 
     g.fillAll (Palette::raised);
     g.setColour (Palette::text);
     g.setFont (regularFont (tooltipFontHeight));
-    g.drawFittedText (text,
-                      tooltipTextLeft, tooltipTextTop,
-                      juce::jmax (width - 2 * tooltipTextLeft, 0), juce::jmax (height - 2 * tooltipTextTop, 0),
-                      juce::Justification::centredLeft, tooltipMaxLines, 0.0f);
+
+    // The lines as getTooltipBounds counted them, centred as a block.
+    const auto lines = tooltipLines (text);
+    const int textWidth = juce::jmax (width - 2 * tooltipTextLeft, 0);
+    int y = (height - tooltipLineHeight * lines.size()) / 2;
+    for (const auto& line : lines)
+    {
+        g.drawText (line, tooltipTextLeft, y, textWidth, tooltipLineHeight, juce::Justification::centredLeft, true);
+        y += tooltipLineHeight;
+    }
 }
 } // namespace vorn

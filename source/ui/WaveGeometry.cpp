@@ -7,7 +7,7 @@ namespace vorn
 namespace
 {
 constexpr float sideMargins = 20.0f;
-constexpr float scaleLabelWidth = 34.0f;
+constexpr float scaleLabelWidth = 52.0f; // room for the ceiling's tag with its unit
 constexpr float stripBelowPlot = 62.0f;
 constexpr float stripBottomMargin = 8.0f;
 constexpr float stripMaxHeight = 36.0f;

@@ -18,6 +18,18 @@ constexpr float gridLabelGap = 2.0f;
 constexpr float gridLabelWidth = 30.0f;
 constexpr float gridLabelHeight = 14.0f;
 constexpr float gridFontHeight = 10.0f;
+constexpr float gridDigitHalfHeight = 0.4f * gridFontHeight; // half the height of the digits' ink
+constexpr float gridLabelClearance = 1.0f;
+
+// Where a grid label at y goes so that its digits stay out of `keepClear`: where it is, or just
+// beyond the end of the range nearer to its line.
+float labelCentre (float y, juce::Range<float> keepClear) noexcept
+{
+    if (keepClear.isEmpty() || y + gridDigitHalfHeight <= keepClear.getStart() || y - gridDigitHalfHeight >= keepClear.getEnd())
+        return y;
+    const float offset = gridDigitHalfHeight + gridLabelClearance;
+    return y <= keepClear.getStart() + keepClear.getLength() / 2.0f ? keepClear.getStart() - offset : keepClear.getEnd() + offset;
+}
 
 constexpr juce::uint8 keptAlpha = 0x99;
 constexpr float cutThreshold = 1.0001f; // input this much above what was kept counts as cut
@@ -43,7 +55,7 @@ float Scale::yForDb (float levelDb) const noexcept
     return top + height * (topDb - juce::jlimit (bottomDb, topDb, levelDb)) / (topDb - bottomDb);
 }
 
-void paintGrid (juce::Graphics& g, const Scale& scale, float left, float width)
+void paintGrid (juce::Graphics& g, const Scale& scale, float left, float width, juce::Range<float> keepClear)
 {
     g.setFont (regularFont (gridFontHeight));
     for (const float level : gridLevels)
@@ -57,8 +69,8 @@ void paintGrid (juce::Graphics& g, const Scale& scale, float left, float width)
         }
         g.setColour (zero ? Palette::text : Palette::textDim.withAlpha (gridLabelAlpha));
         g.drawText (formatNumber (level, 0, true),
-                    juce::Rectangle<float> (left + width + gridLabelGap, y - gridLabelHeight / 2.0f, gridLabelWidth,
-                                            gridLabelHeight),
+                    juce::Rectangle<float> (left + width + gridLabelGap, labelCentre (y, keepClear) - gridLabelHeight / 2.0f,
+                                            gridLabelWidth, gridLabelHeight),
                     juce::Justification::centredLeft, true);
     }
 }
@@ -84,11 +96,16 @@ void paintCeiling (juce::Graphics& g, const Scale& scale, float left, float widt
     g.setColour (Palette::blue);
     g.fillRect (left, y - thickness / 2.0f, width, thickness);
 
-    const juce::Rectangle<float> area (left + width + ceilingTagGap, y - ceilingTagHeight / 2.0f, tag.width, ceilingTagHeight);
+    const auto area = tag.areaBeside (left + width, y);
     g.fillRoundedRectangle (area, ceilingTagCorner);
     g.setColour (Palette::background);
     g.setFont (regularFont (tag.fontHeight));
-    g.drawText (formatNumber (ceilingDb, tag.decimals, false), area, juce::Justification::centred, true);
+    g.drawText (formatNumber (ceilingDb, tag.decimals, false) + tag.unit, area, juce::Justification::centred, true);
+}
+
+juce::Rectangle<float> CeilingTag::areaBeside (float plotRight, float y) const noexcept
+{
+    return { plotRight + ceilingTagGap, y - ceilingTagHeight / 2.0f, width, ceilingTagHeight };
 }
 
 void paintStrip (juce::Graphics& g, juce::Rectangle<float> strip)

@@ -29,13 +29,18 @@ struct Scale
 // How the ceiling's value is written in its tag.
 struct CeilingTag
 {
-    float width;
-    int decimals;
-    float fontHeight;
+    float width = 0.0f;
+    int decimals = 0;
+    float fontHeight = 0.0f;
+    const char* unit = ""; // after the number, such as " dB"
+
+    // Where the tag sits: right of the plot's right edge, centred on the ceiling line at y.
+    juce::Rectangle<float> areaBeside (float plotRight, float y) const noexcept;
 };
 
-// A line every 6 dB across the plot, with its label to the right of the plot.
-void paintGrid (juce::Graphics&, const Scale&, float left, float width);
+// A line every 6 dB across the plot, with its label to the right of the plot. A label that would
+// be hidden under `keepClear` (the ceiling's tag, say) moves just above or below it instead.
+void paintGrid (juce::Graphics&, const Scale&, float left, float width, juce::Range<float> keepClear = {});
 
 // The column at x: grey from the bottom up to the peak that was kept, and blue from there up to
 // the input's peak where the input went higher (what was cut).

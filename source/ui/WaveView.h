@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <vector>
 
 namespace vorn
 {
@@ -32,6 +33,10 @@ public:
 
     // Renews the texts that follow the interface language.
     void applyLanguage();
+
+    // Where values are printed (the peak readout, the two cuts, the ceiling's tag), in the view's
+    // coordinates.
+    std::vector<juce::Rectangle<int>> valueTextAreas() const;
 
     juce::TextButton freezeButton;
 

@@ -26,7 +26,7 @@ constexpr float redNumberWidth = 44.0f;
 constexpr float redNumberHeight = 13.0f;
 constexpr float redNumberFontHeight = 11.0f;
 
-constexpr WavePlot::CeilingTag ceilingTag { 33.0f, 1, 11.0f };
+constexpr WavePlot::CeilingTag ceilingTag { 50.0f, 1, 10.0f, " dB" };
 
 constexpr float headerTop = 6.0f;
 constexpr float headerHeight = 20.0f;
@@ -89,7 +89,8 @@ void WaveView::paint (juce::Graphics& g)
     g.setColour (Palette::panel);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerSize);
 
-    WavePlot::paintGrid (g, layout.scale(), WaveGeometry::plotLeft, layout.plotWidth);
+    WavePlot::paintGrid (g, layout.scale(), WaveGeometry::plotLeft, layout.plotWidth,
+                         ceilingTag.areaBeside (layout.plotRight(), layout.yForDb (ceilingDb())).getVerticalRange());
     const float windowPeak = paintColumns (g, layout, columns);
     paintCeiling (g, layout);
     paintHeader (g, windowPeak);
@@ -188,6 +189,23 @@ void WaveView::paintCutStrip (juce::Graphics& g, const WaveGeometry& layout, con
     g.drawText (cutText (windowCut), row (width - maxValueInset, valueWidth), juce::Justification::centredRight, true);
     g.setColour (nowCut > smallestShownCutDb ? Palette::text : Palette::textDim);
     g.drawText (cutText (nowCut), row (width - nowValueInset, valueWidth), juce::Justification::centredRight, true);
+}
+
+std::vector<juce::Rectangle<int>> WaveView::valueTextAreas() const
+{
+    const auto layout = geometry();
+    const float width = static_cast<float> (getWidth());
+    const float captionTop = layout.stripTop - captionRise;
+    const juce::Rectangle<float> areas[] {
+        { readoutLeft, headerTop, juce::jmax (width - readoutLeft - titleLeft, 0.0f), headerHeight },
+        { layout.plotWidth - maxValueInset, captionTop, valueWidth, captionHeight },
+        { layout.plotWidth - nowValueInset, captionTop, valueWidth, captionHeight },
+        ceilingTag.areaBeside (layout.plotRight(), layout.yForDb (ceilingDb())),
+    };
+    std::vector<juce::Rectangle<int>> result;
+    for (const auto& area : areas)
+        result.push_back (area.getSmallestIntegerContainer());
+    return result;
 }
 
 float WaveView::recentCut() const noexcept

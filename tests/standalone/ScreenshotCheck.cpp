@@ -5,6 +5,7 @@
 // Prints what it found and every check that failed; exits with 1 when any did.
 
 #include "ui/Palette.h"
+#include "ui/PanelLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -143,8 +144,9 @@ int main (int argc, char** argv)
     check.markedIn ({ 796, 290, 90, 10 }, Palette::panel, 4, "meters' bottom and hold markers");
     check.drawnIn ({ 14, 10, 30, 30 }, emblemGold, 20, "emblem");
     check.drawnIn ({ 52, 8, 100, 34 }, Palette::text, 30, "title");
-    check.drawnIn ({ 142, 410, 62, 24 }, Palette::blue, 300, "HARD lit");
-    check.colourAt (210, 413, Palette::raised, "CLASSIC unlit");
+    check.drawnIn (PanelLayout::modeButton (0).toFloat(), Palette::blue, 300, "HARD lit");
+    const auto classic = PanelLayout::modeButton (1).toFloat().getPosition() + juce::Point<float> (4.0f, 3.0f); // inside its corner
+    check.colourAt (classic.x, classic.y, Palette::raised, "CLASSIC unlit");
 
     return check.failures == 0 ? 0 : 1;
 }

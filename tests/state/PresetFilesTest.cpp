@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,7 +75,7 @@ TEST (PresetFiles, ListingSortsByUpperCasedNameWithTheShorterFirst)
 {
     TemporaryHome home;
     for (const char* name : { "Zeta.vnpreset", "alpha.vnpreset", "Mix.vnpreset", "Beta.vnpreset", "Mix 2.vnpreset",
-                              ".hidden.vnpreset", "notes.txt", "Old.vnpreset.bak" })
+                              ".Hidden.vnpreset", "notes.txt", "Old.vnpreset.bak" })
         writePreset (name, "<VORN/>");
     presetNamed ("Folder.vnpreset").createDirectory();
 
@@ -82,7 +83,7 @@ TEST (PresetFiles, ListingSortsByUpperCasedNameWithTheShorterFirst)
     for (const auto& file : PresetFiles::listUserPresets())
         names.add (file.getFileNameWithoutExtension());
 
-    EXPECT_EQ (names.joinIntoString ("|"), ".hidden|alpha|Beta|Mix 2|Mix|Zeta");
+    EXPECT_EQ (names.joinIntoString ("|"), "alpha|Beta|Mix 2|Mix|Zeta") << "a hidden file is never a preset";
 }
 
 TEST (PresetFiles, ASavedPresetLoadsIntoAnotherInstanceAsOneUndoStep)
@@ -304,15 +305,60 @@ TEST (PresetFiles, TemporaryFilesOfOlderVersionsAreNotListedButPresetsNamedLikeT
     ASSERT_TRUE (saveUserPreset (processor, presetNamed ("Mix")));
     ASSERT_TRUE (saveUserPreset (processor, presetNamed ("Kick_temp2"))); // the user's own name
 
-    // What older versions left when a save was cut short: a whole copy named after its target, and
-    // one cut off in the middle.
+    // What older versions left when a save was interrupted: a whole copy named after its target.
     ASSERT_TRUE (presetNamed ("Mix.vnpreset").copyFileTo (presetNamed ("Mix_temp5f3a9c21.vnpreset")));
-    writePreset ("Bass_temp0c4d.vnpreset", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VORN stateVers");
 
     juce::StringArray names;
     for (const auto& file : PresetFiles::listUserPresets())
         names.add (file.getFileNameWithoutExtension());
     EXPECT_EQ (names.joinIntoString ("|"), "Kick_temp2|Mix");
+}
+
+TEST (PresetFiles, AFileCutShortAnywhereIsNeitherListedNorLoaded)
+{
+    TemporaryHome home;
+    VornAudioProcessor processor;
+    ASSERT_TRUE (saveUserPreset (processor, presetNamed ("Mix")));
+    const auto whole = presetNamed ("Mix.vnpreset").loadFileAsString();
+
+    // Where a save that was interrupted may have stopped: the text up to and including each marker.
+    // JUCE's parser reads some of these as a whole element.
+    struct Cut
+    {
+        const char* after;
+        int occurrence; // of the marker, from 0
+    };
+    const Cut cuts[] = {
+        { "?>", 0 },              // the declaration alone
+        { "<VORN", 0 },           // the root's name
+        { "stateVers", 0 },       // inside an attribute's name
+        { "stateVersion=\"", 0 }, // right after an opening quote
+        { "presetName=\"", 0 },   // the same, first on the line in older files
+        { "presetName=\"Mi", 0 }, // inside a value
+        { "\">", 0 },             // the root's opening tag closed
+        { "<PARAM id=\"", 0 },    // a child's opening quote
+        { "value=\"", 3 },        // a later child's value
+        { "/>", 8 },              // the last child closed
+        { "</VORN", 0 },          // inside the root's closing tag
+    };
+    for (size_t i = 0; i < std::size (cuts); ++i)
+    {
+        int at = -1;
+        for (int k = 0; k <= cuts[i].occurrence; ++k)
+            at = whole.indexOf (at + 1, cuts[i].after);
+        ASSERT_GE (at, 0) << cuts[i].after;
+        const auto text = whole.substring (0, at + juce::String (cuts[i].after).length());
+
+        // As an older version's temporary copy and under a name of the user's.
+        for (const auto& name : { "Mix_temp62a" + juce::String (i), "Cut " + juce::String (i) })
+        {
+            writePreset (name + PresetFiles::extension, text);
+            EXPECT_FALSE (userPresetValues (processor.getParameters(), presetNamed (name + PresetFiles::extension)))
+                << name << " ends in " << cuts[i].after;
+        }
+    }
+
+    EXPECT_EQ (PresetFiles::listUserPresets(), juce::Array<juce::File> { presetNamed ("Mix.vnpreset") });
 }
 
 TEST (PresetFiles, TheProposedFileIsNamedAfterThePresetInUse)

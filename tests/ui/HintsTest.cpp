@@ -1,8 +1,15 @@
 #include "support/MessagePump.h"
 #include "support/PanelFixture.h"
+#include "support/Pixels.h"
+#include "support/ScopedLanguage.h"
+#include "ui/Fonts.h"
+#include "ui/HintLines.h"
 #include "ui/LangTooltipWindow.h"
+#include "ui/Palette.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace vorn
 {
@@ -42,60 +49,132 @@ TEST (LangTooltipWindow, ShowsTheHalfOfTheInterfaceLanguage)
     }
 }
 
-TEST (LangTooltipWindow, ATipMovesClearOfItsControlOnlyWhenItCoversIt)
+TEST (LangTooltipWindow, ATipMovesToTheNearestPlaceClearOfEveryObstacle)
 {
     const juce::Rectangle<int> area (0, 0, 900, 520), control (400, 380, 100, 120), tip (420, 450, 200, 44);
     struct Case
     {
         const char* name;
-        juce::Rectangle<int> tip, control, expected;
+        juce::Rectangle<int> tip;
+        std::vector<juce::Rectangle<int>> obstacles;
+        juce::Rectangle<int> expected;
     };
     for (const auto& c : {
-             Case { "clear already: stays", { 420, 100, 200, 44 }, control, { 420, 100, 200, 44 } },
-             Case { "room below", { 420, 300, 200, 44 }, { 400, 280, 100, 60 }, { 420, 344, 200, 44 } },
-             Case { "no room below: above", tip, control, { 420, 332, 200, 44 } },
-             Case { "tall control: beside it, right", { 420, 30, 200, 44 }, { 400, 0, 100, 520 }, { 504, 30, 200, 44 } },
-             Case { "tall control at the right edge: left", { 700, 30, 200, 44 }, { 800, 0, 100, 520 }, { 596, 30, 200, 44 } },
-             Case { "no room anywhere: stays", { 0, 0, 900, 520 }, control, { 0, 0, 900, 520 } } })
+             Case { "clear already: stays", { 420, 100, 200, 44 }, { control }, { 420, 100, 200, 44 } },
+             Case { "room below", { 420, 300, 200, 44 }, { { 400, 280, 100, 60 } }, { 420, 344, 200, 44 } },
+             Case { "no room below: above", tip, { control }, { 420, 332, 200, 44 } },
+             Case { "tall control: beside it, right", { 420, 30, 200, 44 }, { { 400, 0, 100, 520 } }, { 504, 30, 200, 44 } },
+             Case { "tall control at the right edge: left", { 700, 30, 200, 44 }, { { 800, 0, 100, 520 } }, { 596, 30, 200, 44 } },
+             Case { "values below and above the control: the nearer clear place, further down", { 420, 300, 200, 44 }, { { 400, 280, 100, 60 }, { 600, 350, 80, 18 }, { 300, 240, 400, 20 } }, { 420, 372, 200, 44 } },
+             Case { "values fill above and below: sideways", { 420, 300, 200, 44 }, { { 400, 280, 100, 60 }, { 300, 60, 400, 216 }, { 300, 344, 400, 176 } }, { 504, 300, 200, 44 } },
+             Case { "no room anywhere: stays", { 0, 0, 900, 520 }, { control }, { 0, 0, 900, 520 } } })
     {
-        EXPECT_EQ (tipClearOf (c.tip, c.control, area), c.expected) << c.name;
+        EXPECT_EQ (tipClearOf (c.tip, c.obstacles, area), c.expected) << c.name;
     }
 }
 
-TEST_F (PanelHints, ATipNeverCoversTheControlItDescribes)
+TEST (HintLines, BreakBetweenPhrasesAndNeverInsideOne)
+{
+    const auto font = regularFont (13.0f);
+    const auto widthOf = [&font] (const char* text) { return font.getStringWidthFloat (juce::String::fromUTF8 (text)) + 0.5f; };
+    struct Case
+    {
+        const char* text;
+        float width;
+        std::vector<const char*> lines;
+    };
+    for (const auto& c : {
+             Case { "Drag \xc2\xb7 Shift + drag = fine \xc2\xb7 wheel = one step \xc2\xb7 double-click = type the value", 342.0f, { "Drag \xc2\xb7 Shift + drag = fine \xc2\xb7 wheel = one step \xc2\xb7", "double-click = type the value" } },
+             Case { "Arrastrar \xc2\xb7 Shift + arrastrar = fino \xc2\xb7 rueda = un paso \xc2\xb7 doble clic = escribir el valor", 342.0f, { "Arrastrar \xc2\xb7 Shift + arrastrar = fino \xc2\xb7 rueda = un paso \xc2\xb7", "doble clic = escribir el valor" } },
+             Case { "How far the signal goes: anything above is clipped. Lowering it only lowers the ceiling (it does not raise the level).",
+                    342.0f,
+                    { "How far the signal goes: anything above is clipped.", "Lowering it only lowers the ceiling",
+                      "(it does not raise the level)." } },
+             Case { "First line.\nSecond line", 342.0f, { "First line.", "Second line" } },
+             Case { "one two three four five six", widthOf ("one two three"), { "one two three", "four five six" } },
+             Case { "double-click = type the value", widthOf ("double-click = type"), { "double-click = type", "the value" } },
+             Case { "double-click = type the value", widthOf ("double-click"), { "double-click = type", "the value" } },
+             Case { "nnnnnnnn", widthOf ("nnnn"), { "nnnn", "nnnn" } } })
+    {
+        juce::StringArray expected;
+        for (const auto* line : c.lines)
+            expected.add (juce::String::fromUTF8 (line));
+        EXPECT_EQ (hintLines (juce::String::fromUTF8 (c.text), font, c.width), expected) << c.text;
+    }
+}
+
+TEST_F (PanelHints, ATipCoversNeitherItsControlNorAnyValue)
 {
     ASSERT_NE (panel->tooltipWindow, nullptr);
     auto& window = *panel->tooltipWindow;
+
+    // Every control with a hint, with what must stay visible: the control, or for the wave view,
+    // which leaves no room around it, only the values printed on it.
     struct Case
     {
-        const char* name;
-        juce::Component* holder;  // what the pointer is on
-        juce::Component* control; // what must stay visible
-        juce::Point<int> pointer; // in the panel
+        juce::Component* holder; // what the pointer is on
+        juce::Component* control;
     };
-    for (const auto& c : {
-             Case { "ceiling dial, low", &panel->ceilingKnob.slider, &panel->ceilingKnob, { 76, 480 } },
-             Case { "ceiling dial, centre", &panel->ceilingKnob.slider, &panel->ceilingKnob, { 76, 440 } },
-             Case { "gain dial", &panel->gainKnob.slider, &panel->gainKnob, { 582, 470 } },
-             Case { "softness dial", &panel->softnessKnob.slider, &panel->softnessKnob, { 472, 440 } },
-             Case { "DELTA", &panel->deltaButton, &panel->deltaButton, { 800, 440 } },
-             Case { "output meter, low", &panel->outputMeter, &panel->outputMeter, { 860, 300 } },
-             Case { "freeze button", &panel->waveView.freezeButton, &panel->waveView.freezeButton,
-                    panel->getLocalArea (&panel->waveView, panel->waveView.freezeButton.getBounds()).getCentre() },
-             Case { "undo button", &panel->undoButton, &panel->undoButton, { 460, 25 } } })
-    {
-        // As JUCE's timer does when the pointer rests: ask for the tip of what is under it, then
-        // show it there. (Headless, JUCE's own answer is empty: the process is not in front.)
-        window.getTipFor (*c.holder);
-        const auto tip = dynamic_cast<juce::TooltipClient&> (*c.holder).getTooltip();
-        ASSERT_TRUE (tip.isNotEmpty()) << c.name;
-        window.displayTip (c.pointer, tipInLanguage (tip, true));
+    std::vector<Case> cases {
+        { &panel->ceilingKnob.slider, &panel->ceilingKnob },
+        { &panel->softnessKnob.slider, &panel->softnessKnob },
+        { &panel->gainKnob.slider, &panel->gainKnob },
+        { &panel->inputMeter, &panel->inputMeter },
+        { &panel->outputMeter, &panel->outputMeter },
+        { &panel->curveView, &panel->curveView },
+        { &panel->waveView, nullptr },
+        { &panel->waveView.freezeButton, &panel->waveView.freezeButton },
+    };
+    for (auto* button : { &panel->deltaButton, &panel->qualityButton, &panel->languageButton, &panel->presetButton,
+                          &panel->aButton, &panel->bButton, &panel->undoButton, &panel->redoButton, &panel->tipsButton })
+        cases.push_back ({ button, button });
+    for (auto& button : panel->modeButtons)
+        cases.push_back ({ &button, &button });
+    for (auto* child : panel->waveView.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            cases.push_back ({ button, button });
 
-        const auto control = panel->getLocalArea (c.control, c.control->getLocalBounds());
-        EXPECT_FALSE (window.getBounds().intersects (control)) << c.name << ": " << window.getBounds().toString();
-        EXPECT_TRUE (panel->getLocalBounds().contains (window.getBounds())) << c.name;
-        window.hideTip();
+    const auto values = panel->valueTextAreas();
+    ASSERT_EQ (values.size(), 11u) << "latency, three knobs, two meters, the curve's label, four on the wave view";
+
+    for (const bool english : { false, true })
+    {
+        ScopedLanguage language (english);
+        for (const auto& c : cases)
+        {
+            const auto holder = panel->getLocalArea (c.holder, c.holder->getLocalBounds());
+            // Where the pointer rests: the middle, and near the bottom-right corner.
+            for (const auto pointer : { holder.getCentre(), holder.getBottomRight() - juce::Point<int> (3, 3) })
+            {
+                // As JUCE's timer does when the pointer rests: ask for the tip of what is under it, then
+                // show it there. (Headless, JUCE's own answer is empty: the process is not in front.)
+                window.getTipFor (*c.holder);
+                const auto tip = dynamic_cast<juce::TooltipClient&> (*c.holder).getTooltip();
+                ASSERT_TRUE (tip.isNotEmpty()) << c.holder->getName();
+                window.displayTip (pointer, tipInLanguage (tip, english));
+
+                const auto shown = window.getBounds();
+                const auto where = holder.toString() + " at " + pointer.toString() + ": " + shown.toString();
+                if (c.control != nullptr)
+                {
+                    EXPECT_FALSE (shown.intersects (panel->getLocalArea (c.control, c.control->getLocalBounds()))) << where;
+                }
+                for (const auto& value : values)
+                    EXPECT_FALSE (shown.intersects (value)) << where << " covers " << value.toString();
+                EXPECT_TRUE (panel->getLocalBounds().contains (shown)) << where;
+                window.hideTip();
+            }
+        }
     }
+}
+
+TEST_F (PanelHints, TheValueAreasHoldTheValuesAsPainted)
+{
+    // The areas are what the hints keep clear of: each must hold the text it names.
+    const auto image = Pixels::paint (*panel, Palette::background);
+    const auto values = panel->valueTextAreas();
+    for (const auto& value : values)
+        EXPECT_GT (Pixels::count (image, value, [] (juce::Colour c) { return c.getBrightness() > 0.3f; }), 0) << value.toString();
 }
 
 TEST_F (PanelHints, EveryControlCarriesItsHintInBothLanguages)

@@ -11,8 +11,9 @@ namespace vorn
 {
 namespace
 {
-// At the panel's 32 x 250 the well runs from y 16 to 232, 10 pixels wide from x 11.
-constexpr int wellTop = 16, wellBottom = 232, wellHeight = 216, centreX = 16;
+// At the panel's 32 x 250 the well runs from y 16 to 222, 10 pixels wide from x 11; under it the
+// held peak at y 224 and its unit at y 239.
+constexpr int wellTop = 16, wellBottom = 222, wellHeight = 206, centreX = 16;
 const auto background = Palette::panel;
 const auto greyFill = Pixels::over (Palette::raised, Palette::grey.withAlpha (static_cast<juce::uint8> (0xd9)));
 
@@ -33,8 +34,10 @@ float topOfFill (float levelDb)
 
 bool showsNumber (const juce::Image& image, const juce::String& text, juce::Colour colour)
 {
-    return Pixels::showsText (image, { 0.0f, 234.0f, 32.0f, 16.0f }, text, regularFont (11.0f), colour,
-                              juce::Justification::centred, background);
+    return Pixels::showsText (image, { 0.0f, 224.0f, 32.0f, 15.0f }, text, regularFont (11.0f), colour,
+                              juce::Justification::centred, background)
+           && Pixels::showsText (image, { 0.0f, 239.0f, 32.0f, 11.0f }, "dB", regularFont (9.0f), Palette::textDim,
+                                 juce::Justification::centredTop, background);
 }
 
 const juce::String minus = juce::String::charToString (0x2212);
@@ -77,24 +80,24 @@ TEST (MeterBar, FillHeightAndColourFollowTheLevel)
 TEST (MeterBar, HoldMarkerAndZeroTick)
 {
     const auto silent = paintMeter (-100.0f, -100.0f);
-    EXPECT_EQ (silent.getPixelAt (centreX, 230), Palette::raised);
-    EXPECT_EQ (silent.getPixelAt (centreX, 231), Palette::text); // top edge one pixel above the well's bottom
-    EXPECT_EQ (silent.getPixelAt (centreX, 232), Palette::text);
+    EXPECT_EQ (silent.getPixelAt (centreX, 220), Palette::raised);
+    EXPECT_EQ (silent.getPixelAt (centreX, 221), Palette::text); // top edge one pixel above the well's bottom
+    EXPECT_EQ (silent.getPixelAt (centreX, 222), Palette::text);
 
-    const auto half = paintMeter (-100.0f, -27.0f); // halfway up the scale: y 124
-    EXPECT_EQ (half.getPixelAt (centreX, 122), Palette::raised);
-    EXPECT_EQ (half.getPixelAt (centreX, 123), Palette::text);
-    EXPECT_EQ (half.getPixelAt (centreX, 124), Palette::text);
-    EXPECT_EQ (half.getPixelAt (centreX, 125), Palette::raised);
+    const auto half = paintMeter (-100.0f, -27.0f); // halfway up the scale: y 119
+    EXPECT_EQ (half.getPixelAt (centreX, 117), Palette::raised);
+    EXPECT_EQ (half.getPixelAt (centreX, 118), Palette::text);
+    EXPECT_EQ (half.getPixelAt (centreX, 119), Palette::text);
+    EXPECT_EQ (half.getPixelAt (centreX, 120), Palette::raised);
 
-    // The 0 dBFS tick sticks out 3 pixels either side of the well, at y 35.6.
+    // The 0 dBFS tick sticks out 3 pixels either side of the well, at y 34.7.
     const auto isBackground = [] (juce::Colour c) { return c == background; };
     EXPECT_EQ (Pixels::count (silent, { 8, wellTop, 3, wellHeight }, [&] (juce::Colour c) { return ! isBackground (c); }),
-               Pixels::count (silent, { 8, 35, 3, 2 }, [&] (juce::Colour c) { return ! isBackground (c); }));
-    EXPECT_EQ (Pixels::count (silent, { 8, 35, 3, 2 }, isBackground), 0);
+               Pixels::count (silent, { 8, 34, 3, 2 }, [&] (juce::Colour c) { return ! isBackground (c); }));
+    EXPECT_EQ (Pixels::count (silent, { 8, 34, 3, 2 }, isBackground), 0);
 }
 
-TEST (MeterBar, NumberShowsTheHeldPeakRedAboveZero)
+TEST (MeterBar, NumberShowsTheHeldPeakRedAboveZeroOverItsUnit)
 {
     struct Case
     {

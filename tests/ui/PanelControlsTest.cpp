@@ -222,6 +222,10 @@ TEST_F (PanelControls, ABButtonsSwitchTheSettingLightTheActiveSideAndClearTheHis
 TEST_F (PanelControls, ThePresetButtonNamesThePresetInUse)
 {
     panel->timerCallback();
+    EXPECT_EQ (panel->presetButton.getButtonText(), "Init") << "the default setting, as the menu calls it";
+
+    setParameter (processor, ParameterIds::softness, 3.0f);
+    panel->timerCallback();
     EXPECT_EQ (panel->presetButton.getButtonText(), "PRESETS");
 
     StateTree::setPresetName (processor.parameters.state, "Drums");

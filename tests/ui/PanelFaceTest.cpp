@@ -1,7 +1,9 @@
 #include "support/PanelFixture.h"
 #include "support/Pixels.h"
+#include "support/ProcessorFixture.h"
 #include "support/ScopedLanguage.h"
 #include "ui/Fonts.h"
+#include "ui/Knob.h"
 #include "ui/LatencyReadout.h"
 #include "ui/Palette.h"
 
@@ -40,14 +42,14 @@ TEST_F (PanelFace, PlacesEveryChildAtItsFixedPlace)
         { &panel->inputMeter, { 806, 60, 32, 250 } },
         { &panel->outputMeter, { 844, 60, 32, 250 } },
         { &panel->ceilingKnob, { 24, 382, 104, 120 } },
-        { &panel->modeButtons[0], { 142, 410, 62, 24 } },
-        { &panel->modeButtons[1], { 206, 410, 62, 24 } },
-        { &panel->modeButtons[2], { 270, 410, 62, 24 } },
-        { &panel->modeButtons[3], { 334, 410, 62, 24 } },
+        { &panel->modeButtons[0], { 192, 429, 62, 24 } },
+        { &panel->modeButtons[1], { 256, 429, 62, 24 } },
+        { &panel->modeButtons[2], { 320, 429, 62, 24 } },
+        { &panel->modeButtons[3], { 384, 429, 62, 24 } },
         { &panel->curveView, { 28, 86, 150, 120 } },
-        { &panel->softnessKnob, { 430, 386, 84, 112 } },
-        { &panel->gainKnob, { 540, 386, 84, 112 } },
-        { &panel->deltaButton, { 790, 422, 80, 26 } },
+        { &panel->softnessKnob, { 510, 382, 78, 120 } },
+        { &panel->gainKnob, { 652, 382, 78, 120 } },
+        { &panel->deltaButton, { 794, 428, 80, 26 } },
     };
 
     for (const auto& place : places)
@@ -94,11 +96,63 @@ TEST_F (PanelFace, ShowsTitleCaptionsAndReadoutInTheirPlacesAndColours)
         };
         EXPECT_TRUE (fontIs (english ? "QUALITY" : "CALIDAD", { 640, 14, 56, 22 }, boldFont (11), Palette::textDim,
                              juce::Justification::centredRight, Palette::background));
-        EXPECT_TRUE (fontIs (english ? "MODE" : "MODO", { 142, 390, 200, 16 }, boldFont (10), Palette::textDim,
+        EXPECT_TRUE (fontIs (english ? "MODE" : "MODO", { 192, 382, 200, 16 }, boldFont (10), Palette::textDim,
                              juce::Justification::centredLeft, Palette::panel));
-        EXPECT_TRUE (fontIs ("1.5 ms", { 796, 350, 90, 18 }, regularFont (10), Palette::textDim,
+        EXPECT_TRUE (fontIs (english ? "LATENCY" : "LATENCIA", { 796, 338, 90, 12 }, boldFont (9), Palette::textDim,
+                             juce::Justification::centred, Palette::panel));
+        EXPECT_TRUE (fontIs ("1.5 ms", { 796, 350, 90, 16 }, regularFont (10), Palette::textDim,
                              juce::Justification::centred, Palette::panel));
     }
+}
+
+TEST_F (PanelFace, TheDialsCaptionsValuesAndButtonsOfTheBottomRowShareOneGrid)
+{
+    ProcessorFixture::setParameter (processor, ParameterIds::mode, 2.0f); // softness not faded
+    panel->refreshParameterControls();
+    const auto image = Pixels::paint (*panel, Palette::background);
+    const auto inPanel = [this] (const juce::Component& c, juce::Rectangle<int> area) {
+        return panel->getLocalArea (&c, area);
+    };
+    // The first and last rows where a text's strokes show.
+    const auto inkRows = [&image] (juce::Rectangle<int> area, juce::Colour colour) {
+        juce::Range<int> rows;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            if (Pixels::countNear (image, area.withY (y).withHeight (1), colour, 3) > 0)
+                rows = rows.isEmpty() ? juce::Range<int> (y, y + 1) : rows.getUnionWith (y);
+        return rows;
+    };
+
+    const Knob* knobs[] { &panel->ceilingKnob, &panel->softnessKnob, &panel->gainKnob };
+    const auto& ceiling = panel->ceilingKnob;
+    const int dialCentre = inPanel (ceiling, ceiling.slider.getBounds()).getCentreY();
+    const auto captionInk = inkRows (ceiling.getBounds().withHeight (16), Palette::textDim);
+    const auto valueInk = inkRows (inPanel (ceiling, ceiling.valueTextArea()), Palette::text);
+    ASSERT_FALSE (captionInk.isEmpty());
+    ASSERT_FALSE (valueInk.isEmpty());
+
+    for (const auto* knob : knobs)
+    {
+        EXPECT_EQ (inPanel (*knob, knob->slider.getBounds()).getCentreY(), dialCentre);
+        EXPECT_EQ (inkRows (knob->getBounds().withHeight (16), Palette::textDim), captionInk) << "caption";
+        // The values differ in their letters ("%", "dBFS"): they share the baseline.
+        EXPECT_EQ (inkRows (inPanel (*knob, knob->valueTextArea()), Palette::text).getEnd(), valueInk.getEnd()) << "value";
+    }
+    EXPECT_GT (ceiling.slider.getHeight(), panel->softnessKnob.slider.getHeight()) << "the ceiling stands out by size";
+    EXPECT_EQ (inkRows ({ 192, 382, 200, 16 }, Palette::textDim), captionInk) << "the mode caption";
+
+    for (const auto& button : panel->modeButtons)
+        EXPECT_EQ (button.getBounds().getCentreY(), dialCentre);
+    EXPECT_EQ (panel->deltaButton.getBounds().getCentreY(), dialCentre);
+
+    // The same distance between neighbouring groups, DELTA included.
+    const int gaps[] {
+        panel->modeButtons[0].getX() - ceiling.getRight(),
+        panel->softnessKnob.getX() - panel->modeButtons[3].getRight(),
+        panel->gainKnob.getX() - panel->softnessKnob.getRight(),
+        panel->deltaButton.getX() - panel->gainKnob.getRight(),
+    };
+    for (const int gap : gaps)
+        EXPECT_EQ (gap, gaps[0]);
 }
 
 TEST_F (PanelFace, TheEmblemIsDrawnInGoldAtTheTopLeft)
@@ -113,7 +167,7 @@ TEST_F (PanelFace, TheWarningShowsOnlyWhileItsTicksLast)
     for (const bool english : { false, true })
     {
         ScopedLanguage language (english);
-        const juce::Rectangle<int> warning { 796, 316, 90, 30 };
+        const juce::Rectangle<int> warning { 796, 311, 90, 26 };
 
         panel->overHoldTicks = 0;
         EXPECT_EQ (pixelsOf (Pixels::paint (*panel, Palette::background, false), warning, Palette::red), 0);
@@ -121,8 +175,8 @@ TEST_F (PanelFace, TheWarningShowsOnlyWhileItsTicksLast)
         panel->overHoldTicks = 1;
         const auto image = Pixels::paint (*panel, Palette::background, false);
         EXPECT_GT (pixelsOf (image, warning, Palette::red), 20);
-        EXPECT_EQ (pixelsOf (image, image.getBounds().withTrimmedTop (346), Palette::red)
-                       + pixelsOf (image, image.getBounds().withBottom (316), Palette::red),
+        EXPECT_EQ (pixelsOf (image, image.getBounds().withTrimmedTop (337), Palette::red)
+                       + pixelsOf (image, image.getBounds().withBottom (311), Palette::red),
                    0)
             << "red only in the warning's place";
 

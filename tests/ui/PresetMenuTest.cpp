@@ -77,8 +77,17 @@ TEST_F (PresetMenuOnPanel, AFactoryPresetIsOneUndoStepAndNamesTheButton)
     EXPECT_EQ (rawValue (ParameterIds::ceiling), -6.0f);
 
     panel->handlePresetChoice (1, {}); // Init
-    EXPECT_EQ (panel->presetButton.getButtonText(), "PRESETS");
+    EXPECT_EQ (panel->presetButton.getButtonText(), "Init") << "the button names what the menu offered";
     EXPECT_EQ (rawValue (ParameterIds::mode), 0.0f);
+
+    processor.settingHistory().beginUndoStep();
+    setParameter (processor, ParameterIds::softness, 3.0f);
+    StateFixture::flushToTree (processor);
+    panel->timerCallback();
+    EXPECT_EQ (panel->presetButton.getButtonText(), "PRESETS") << "Init is no longer in force";
+    processor.settingHistory().undo();
+    panel->timerCallback();
+    EXPECT_EQ (panel->presetButton.getButtonText(), "Init");
 }
 
 TEST_F (PresetMenuOnPanel, AFactoryPresetIsNamedInTheInterfaceLanguageAndStoredInSpanish)
@@ -103,6 +112,7 @@ TEST_F (PresetMenuOnPanel, TheButtonNamesAPresetOnlyWhileItsValuesAreInForce)
     setParameter (processor, ParameterIds::gain, -3.0f);
     const auto pistas = savePreset (processor, "Pistas");
     setParameter (processor, ParameterIds::gain, 0.0f);
+    setParameter (processor, ParameterIds::ceiling, -0.5f); // no preset is in force, not even Init
 
     struct Case
     {

@@ -1,6 +1,7 @@
 #include "support/Pixels.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/TextFit.h"
 #include "ui/VornLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -53,12 +54,23 @@ TEST (VornLookAndFeel, TooltipIsSizedByItsTextAndWraps)
     const juce::Rectangle<int> parent (0, 0, 900, 520);
     const juce::Point<int> mouse (100, 100);
 
+    // A text with nowhere to break between phrases or words is cut where each line ends.
     const auto wide = lookAndFeel.getTooltipBounds (textAtLeast (1000.0f), mouse, parent);
-    EXPECT_EQ (wide, juce::Rectangle<int> (112, 118, 360, 61));
+    EXPECT_EQ (wide.getPosition(), juce::Point<int> (112, 118));
+    EXPECT_EQ (wide.getHeight(), 61);
+    EXPECT_GE (wide.getWidth(), 350);
+    EXPECT_LE (wide.getWidth(), 360);
 
     const auto twoLines = lookAndFeel.getTooltipBounds (textAtLeast (500.0f), mouse, parent);
     EXPECT_EQ (twoLines.getHeight(), 44);
-    EXPECT_EQ (twoLines.getWidth(), 360);
+    EXPECT_LE (twoLines.getWidth(), 360);
+
+    // Lines break between phrases: the height counts the lines, the width the widest of them.
+    const auto phrases = lookAndFeel.getTooltipBounds (
+        "Hard cut at the ceiling.\nDrag \xc2\xb7 Shift + drag = fine \xc2\xb7 wheel = one step \xc2\xb7 double-click = type the value",
+        mouse, parent);
+    EXPECT_EQ (phrases.getHeight(), 27 + 2 * 17);
+    EXPECT_LE (phrases.getWidth(), 360);
 
     juce::GlyphArrangement line;
     line.addCurtailedLineOfText (regularFont (13.0f), "OK", 0.0f, 0.0f, 1.0e10f, false);
@@ -70,7 +82,8 @@ TEST (VornLookAndFeel, TooltipIsSizedByItsTextAndWraps)
 TEST (VornLookAndFeel, TooltipSlidesInsideTheParentAndNeverFlips)
 {
     VornLookAndFeel lookAndFeel;
-    const auto text = textAtLeast (1000.0f); // 360 x 61
+    const auto text = textAtLeast (1000.0f);
+    const int w = lookAndFeel.getTooltipBounds (text, {}, { 0, 0, 2000, 2000 }).getWidth(), h = 61;
     struct Case
     {
         juce::Point<int> mouse;
@@ -78,11 +91,11 @@ TEST (VornLookAndFeel, TooltipSlidesInsideTheParentAndNeverFlips)
         juce::Rectangle<int> expected;
     };
     const Case cases[] = {
-        { { 850, 100 }, { 0, 0, 900, 520 }, { 540, 118, 360, 61 } }, // right edge: slides left
-        { { 100, 500 }, { 0, 0, 900, 520 }, { 112, 459, 360, 61 } }, // bottom edge: slides up
-        { { 890, 510 }, { 0, 0, 900, 520 }, { 540, 459, 360, 61 } }, // corner
-        { { 10, 10 }, { 0, 0, 200, 40 }, { 0, 0, 200, 40 } },        // parent smaller than the tip
-        { { 300, 300 }, { 200, 200, 600, 300 }, { 312, 318, 360, 61 } },
+        { { 850, 100 }, { 0, 0, 900, 520 }, { 900 - w, 118, w, h } }, // right edge: slides left
+        { { 100, 500 }, { 0, 0, 900, 520 }, { 112, 459, w, h } },     // bottom edge: slides up
+        { { 890, 510 }, { 0, 0, 900, 520 }, { 900 - w, 459, w, h } }, // corner
+        { { 10, 10 }, { 0, 0, 200, 40 }, { 0, 0, 200, 40 } },         // parent smaller than the tip
+        { { 300, 300 }, { 200, 200, 600, 300 }, { 312, 318, w, h } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (lookAndFeel.getTooltipBounds (text, c.mouse, c.parent), c.expected) << c.mouse.toString();
@@ -174,5 +187,59 @@ TEST (VornLookAndFeel, ButtonTwoPixelsWideDrawsNoFace)
     VornLookAndFeel lookAndFeel;
     const auto painted = paintButton (lookAndFeel, {}, "ff5a8cff", true, false, 2);
     EXPECT_EQ (Pixels::countNear (painted.image, painted.image.getBounds(), Palette::background, 0), 2 * 24);
+}
+
+TEST (TextFit, ATextTooWideEndsInAnEllipsisAfterAsMuchAsFits)
+{
+    const auto font = boldFont (11.0f);
+    const juce::String dots = juce::String::charToString (ellipsis);
+    const juce::String text ("A very long preset name for the mastering bus");
+    struct Case
+    {
+        float width;
+        juce::String expected;
+    };
+    for (const auto& c : { Case { font.getStringWidthFloat (text), text },
+                           Case { font.getStringWidthFloat ("A very long" + dots), "A very long" + dots },
+                           Case { font.getStringWidthFloat ("A very long " + dots), "A very long" + dots }, // no space before it
+                           Case { font.getStringWidthFloat ("A" + dots), "A" + dots },
+                           Case { font.getStringWidthFloat (dots), dots },
+                           Case { 1.0f, {} } })
+    {
+        EXPECT_EQ (fitWithEllipsis (text, font, c.width), c.expected) << c.width;
+    }
+}
+
+TEST (VornLookAndFeel, AButtonTextTooLongIsShortenedWithAnEllipsisAndKeptOffTheEdges)
+{
+    VornLookAndFeel lookAndFeel;
+    // The preset button's size, with long names in both languages and one that fits.
+    for (const char* name : { "A very long preset name for the mastering bus",
+                              "Un nombre de preset muy largo para el bus de mezcla", "Antes del limitador" })
+    {
+        const auto text = juce::String::fromUTF8 (name);
+        juce::TextButton button (text);
+        button.setLookAndFeel (&lookAndFeel);
+        button.setSize (150, 22);
+        const auto image = Pixels::paint (button, Palette::background);
+        button.setLookAndFeel (nullptr);
+
+        const auto font = boldFont (11.0f);
+        const juce::Rectangle<float> inner (5.0f, 0.0f, 140.0f, 22.0f);
+        const auto shown = fitWithEllipsis (text, font, inner.getWidth());
+        const bool fits = font.getStringWidthFloat (text) <= inner.getWidth();
+        EXPECT_EQ (shown == text, fits) << name;
+        if (! fits)
+        {
+            EXPECT_EQ (shown.getLastCharacter(), 0x2026) << name;
+        }
+        EXPECT_TRUE (Pixels::showsText (image, inner, shown, font, Palette::textDim, juce::Justification::centred, Palette::raised,
+                                        { 5, 4, 140, 14 }))
+            << name;
+
+        // Nothing but the face between the text and either edge.
+        for (const juce::Rectangle<int> margin : { juce::Rectangle<int> (2, 4, 3, 14), juce::Rectangle<int> (145, 4, 3, 14) })
+            EXPECT_EQ (Pixels::countNear (image, margin, Palette::raised, 0), margin.getWidth() * margin.getHeight()) << name;
+    }
 }
 } // namespace vorn

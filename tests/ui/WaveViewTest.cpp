@@ -17,9 +17,10 @@ using namespace ProcessorFixture;
 
 namespace
 {
-// At the panel's 774 x 316 the plot spans x 10 to 730 and y 34 to 254 (+6 to -30 dBFS); column c
-// (0 the newest) is drawn at x 729 - c; the cut strip spans y 272 to 308; its captions sit at y 257.
-constexpr int newestX = 729;
+// At the panel's 774 x 316 the plot spans x 10 to 712 and y 34 to 254 (+6 to -30 dBFS); column c
+// (0 the newest) is drawn at x 711 - c; the cut strip spans y 272 to 308; its captions sit at y 257.
+// Right of the plot: the scale's labels and the ceiling's tag.
+constexpr int plotWidth = 702, newestX = 711;
 const auto panel = Palette::panel;
 const auto outputGrey = Pixels::over (panel, Palette::grey.withAlpha (static_cast<juce::uint8> (0x99)));
 const auto strip = Pixels::over (panel, Palette::raised.withAlpha (static_cast<juce::uint8> (0x99)));
@@ -126,7 +127,7 @@ TEST_F (WaveViewTest, TimeSpanSetsEntriesPerColumn)
     {
         int seconds;
         int markerX;   // entry 6 lands in column 6 / step
-        int leftmostX; // min(720, 1000 / step) columns are drawn
+        int leftmostX; // min(702, 1000 / step) columns are drawn
     };
     const Case cases[] = { { 2, newestX - 6, 10 }, { 5, newestX - 2, newestX - 332 }, { 10, newestX - 1, newestX - 165 } };
     for (const auto& c : cases)
@@ -185,14 +186,14 @@ TEST_F (WaveViewTest, CutStripShowsEachColumnsCutAndTheLargestAndRecentCut)
     EXPECT_TRUE (Pixels::near (image.getPixelAt (x, 280), cutBar)); // 6 dB fills half the strip: y 272 to 290
     EXPECT_TRUE (Pixels::near (image.getPixelAt (x, 292), strip));
     EXPECT_TRUE (Pixels::near (image.getPixelAt (x - 1, 280), strip));
-    EXPECT_TRUE (showsValue (image, 668.0f, minus + "6.0 dB", Palette::blue));
-    EXPECT_TRUE (showsValue (image, 554.0f, "0.0 dB", Palette::textDim));
+    EXPECT_TRUE (showsValue (image, 650.0f, minus + "6.0 dB", Palette::blue));
+    EXPECT_TRUE (showsValue (image, 536.0f, "0.0 dB", Palette::textDim));
 
     const auto recent = historyOf (100, { { 20, cut (0.0f, -15.0f) } }); // more than 12 dB fills the strip
     image = Pixels::paint (*viewOf (*recent), panel, false);
     EXPECT_TRUE (Pixels::near (image.getPixelAt (newestX - 20, 306), cutBar));
-    EXPECT_TRUE (showsValue (image, 668.0f, minus + "15.0 dB", Palette::blue));
-    EXPECT_TRUE (showsValue (image, 554.0f, minus + "15.0 dB", Palette::text));
+    EXPECT_TRUE (showsValue (image, 650.0f, minus + "15.0 dB", Palette::blue));
+    EXPECT_TRUE (showsValue (image, 536.0f, minus + "15.0 dB", Palette::text));
 }
 
 TEST_F (WaveViewTest, EmptyHistoryDrawsNoColumnsAndReadsMinusInfinity)
@@ -212,18 +213,50 @@ TEST_F (WaveViewTest, EmptyHistoryDrawsNoColumnsAndReadsMinusInfinity)
                                         juce::Justification::centredLeft, panel, { 72, 6, 300, 20 }));
         EXPECT_TRUE (shows ({ 12.0f, 6.0f, 750.0f, 20.0f }, inEnglish ? "PEAKS" : "PICOS", boldFont (11.0f), Palette::textDim,
                             juce::Justification::centredLeft, { 12, 6, 58, 20 }));
-        EXPECT_TRUE (shows ({ 10.0f, 257.0f, 720.0f, 14.0f }, inEnglish ? "CUT" : "RECORTE", boldFont (10.0f), Palette::textDim,
+        EXPECT_TRUE (shows ({ 10.0f, 257.0f, 702.0f, 14.0f }, inEnglish ? "CUT" : "RECORTE", boldFont (10.0f), Palette::textDim,
                             juce::Justification::centredLeft, { 10, 257, 100, 14 }));
-        EXPECT_TRUE (shows ({ 10.0f, 257.0f, 654.0f, 14.0f }, inEnglish ? "MAX" : "MÁX", boldFont (10.0f), Palette::textDim,
-                            juce::Justification::centredRight, { 620, 257, 44, 14 }));
-        EXPECT_TRUE (shows ({ 10.0f, 257.0f, 540.0f, 14.0f }, inEnglish ? "NOW" : "AHORA", boldFont (10.0f), Palette::textDim,
-                            juce::Justification::centredRight, { 490, 257, 60, 14 }));
-        for (const float x : { 668.0f, 554.0f })
+        EXPECT_TRUE (shows ({ 10.0f, 257.0f, 636.0f, 14.0f }, inEnglish ? "MAX" : "MÁX", boldFont (10.0f), Palette::textDim,
+                            juce::Justification::centredRight, { 602, 257, 44, 14 }));
+        EXPECT_TRUE (shows ({ 10.0f, 257.0f, 522.0f, 14.0f }, inEnglish ? "NOW" : "AHORA", boldFont (10.0f), Palette::textDim,
+                            juce::Justification::centredRight, { 472, 257, 60, 14 }));
+        for (const float x : { 650.0f, 536.0f })
             EXPECT_TRUE (shows ({ x, 257.0f, 62.0f, 14.0f }, "0.0 dB", regularFont (12.0f), Palette::textDim,
                                 juce::Justification::centredRight, {}));
 
-        EXPECT_EQ (Pixels::countNear (image, { 10, 34, 720, 170 }, outputGrey, 4), 0);
-        EXPECT_EQ (Pixels::countNear (image, { 10, 272, 720, 36 }, strip), 720 * 36);
+        EXPECT_EQ (Pixels::countNear (image, { 10, 34, plotWidth, 170 }, outputGrey, 4), 0);
+        EXPECT_EQ (Pixels::countNear (image, { 10, 272, plotWidth, 36 }, strip), plotWidth * 36);
+    }
+}
+
+TEST_F (WaveViewTest, TheCeilingTagCarriesItsUnitAndLeavesTheZeroLabelReadable)
+{
+    // The rows where the "0" of the scale shows (the only label drawn in the main text colour).
+    const int labelX = 10 + plotWidth + 2;
+    const auto zeroLabelRows = [&] (const juce::Image& image) {
+        juce::Range<int> rows;
+        for (int y = 40; y < 100; ++y)
+            if (Pixels::countNear (image, { labelX, y, 10, 1 }, Palette::text, 40) > 0)
+                rows = rows.isEmpty() ? juce::Range<int> (y, y + 1) : rows.getUnionWith (y + 1);
+        return rows;
+    };
+    setParameter (processor, ParameterIds::ceiling, -12.0f); // the tag far away
+    const auto whole = zeroLabelRows (Pixels::paint (*viewOf (*empty), panel, false));
+    ASSERT_GE (whole.getLength(), 6);
+
+    for (const float ceilingDb : { -3.0f, -1.0f, -0.5f, 0.0f })
+    {
+        setParameter (processor, ParameterIds::ceiling, ceilingDb);
+        const auto image = Pixels::paint (*viewOf (*empty), panel, false);
+        const juce::Rectangle<float> tag (10.0f + plotWidth + 1.0f, yFor (ceilingDb) - 8.0f, 50.0f, 16.0f);
+
+        const auto text = (ceilingDb < 0.0f ? minus : juce::String()) + juce::String (std::abs (ceilingDb), 1) + " dB";
+        EXPECT_TRUE (Pixels::showsText (image, tag, text, regularFont (10.0f), Palette::background, juce::Justification::centred,
+                                        Palette::blue, tag.getSmallestIntegerContainer().reduced (3, 2)))
+            << text;
+
+        const auto rows = zeroLabelRows (image);
+        EXPECT_NEAR (rows.getLength(), whole.getLength(), 1) << ceilingDb << " dB: the whole label shows";
+        EXPECT_FALSE (rows.intersects ({ static_cast<int> (tag.getY()), static_cast<int> (tag.getBottom()) })) << ceilingDb;
     }
 }
 
@@ -244,8 +277,8 @@ TEST_F (WaveViewTest, CeilingLineIsGrabbedWithinSixPixelsInsideThePlot)
         { { 300.0f, line - 7.0f }, false },
         { { 10.0f, line }, true },
         { { 9.5f, line }, false },
-        { { 729.9f, line }, true },
-        { { 730.0f, line }, false },
+        { { 711.9f, line }, true },
+        { { 712.0f, line }, false },
     };
     for (const auto& c : cases)
     {

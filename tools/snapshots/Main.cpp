@@ -1,6 +1,7 @@
 // Paints every interface component at its size on the panel, in Spanish and in English, fed with
 // made-up measurements, and writes one PNG per component and language into a folder. The whole editor
-// is painted too, at its smallest, design and largest sizes (the scale argument does not apply to it).
+// is painted too, at its smallest, design and largest sizes, and with two hints shown (the scale
+// argument does not apply to it).
 //
 // Usage: VornSnapshots <output-folder> [scale]
 // No display is needed. The language is chosen for this process only: the settings file is not touched.
@@ -12,10 +13,12 @@
 #include "state/Settings.h"
 #include "ui/CurveView.h"
 #include "ui/Knob.h"
+#include "ui/LangTooltipWindow.h"
 #include "ui/MainPanel.h"
 #include "ui/MeterBar.h"
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
+#include "ui/PanelLayout.h"
 #include "ui/VornLookAndFeel.h"
 #include "ui/WaveView.h"
 
@@ -97,23 +100,58 @@ void feedProcessor (VornAudioProcessor& processor)
     feed.flagOverCeiling();
 }
 
-// The editor window at 0.75, 1 and 2 times the design size, after one refresh tick.
+void writeWindow (Snapshotter& shots, const juce::String& name, juce::Component& window, int percent)
+{
+    window.setSize (PanelLayout::width * percent / 100, PanelLayout::height * percent / 100);
+    juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        window.paintEntireComponent (g, false);
+    }
+    shots.writePng (name + "-" + juce::String (percent), image);
+}
+
+// The panel with the hint of `holder` shown as the tooltip window shows it when the pointer rests
+// at `pointer` (in the panel's coordinates).
+void writeHint (Snapshotter& shots, const juce::String& name, juce::Component& window, MainPanel& panel,
+                juce::Component& holder, juce::Point<int> pointer)
+{
+    if (panel.tooltipWindow == nullptr)
+        return;
+    auto& tips = *panel.tooltipWindow;
+    for (const auto percent : { 100, 200 })
+    {
+        window.setSize (PanelLayout::width * percent / 100, PanelLayout::height * percent / 100);
+        // As the tooltip window does when the pointer rests: ask for the tip of what is under it, then
+        // show it there. (Headless, JUCE's own answer is empty: the process is not in front.)
+        tips.getTipFor (holder);
+        const auto hint = dynamic_cast<juce::TooltipClient&> (holder).getTooltip();
+        tips.displayTip (panel.localPointToGlobal (pointer), tipInLanguage (hint, isEnglish()));
+        writeWindow (shots, name, window, percent);
+        tips.hideTip();
+    }
+}
+
+// The editor window at 0.75, 1 and 2 times the design size, after one refresh tick, with a long
+// preset name on the preset button; then with two hints shown.
 void editor (Snapshotter& shots, VornAudioProcessor& processor)
 {
     feedProcessor (processor);
+    processor.settingHistory().setPresetName ("A very long preset name for the mastering bus");
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
-    if (auto* content = dynamic_cast<MainPanel*> (window->getChildComponent (0)))
-        content->timerCallback();
+    auto* panel = dynamic_cast<MainPanel*> (window->getChildComponent (0));
+    if (panel != nullptr)
+        panel->timerCallback();
 
     for (const auto percent : { 75, 100, 200 })
+        writeWindow (shots, "editor", *window, percent);
+
+    if (panel != nullptr)
     {
-        window->setSize (PanelLayout::width * percent / 100, PanelLayout::height * percent / 100);
-        juce::Image image (juce::Image::ARGB, window->getWidth(), window->getHeight(), true);
-        {
-            juce::Graphics g (image);
-            window->paintEntireComponent (g, false);
-        }
-        shots.writePng ("editor-" + juce::String (percent), image);
+        writeHint (shots, "editor-hint-delta", *window, *panel, panel->deltaButton,
+                   PanelLayout::deltaButton.getCentre());
+        writeHint (shots, "editor-hint-gain", *window, *panel, panel->gainKnob.slider,
+                   PanelLayout::gainKnob.getCentre());
     }
     processor.editorBeingDeleted (window.get());
 }
