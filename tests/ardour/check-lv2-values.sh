@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks, in Ardour 7 without a screen, that Ardour's controls read the LV2 plug-in's parameter
 # values after the plug-in is inserted and after a saved session is reopened. Needs the Debian
-# packages ardour and jackd2; not part of the test run (CI has no Ardour).
+# packages ardour and jackd2; not part of the test run (CI has no Ardour). Ardour 7.3 fails it: its
+# property controls keep a value only Ardour sets and never take one the plug-in sends.
 # Usage: check-lv2-values.sh <built Vorn.lv2 folder>
 set -euo pipefail
 bundle="$(realpath "$1")"
