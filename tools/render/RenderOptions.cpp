@@ -449,39 +449,35 @@ juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, con
                      0)
          << "\n";
 
-    const std::pair<Section, const char*> sections[] = {
-        { Section::settings, "Settings (a preset first, then the options, in any order; each option at most once):" },
-        { Section::output, "Output:" },
-        { Section::program, nullptr },
-    };
-    for (const auto& [section, title] : sections)
-    {
-        if (section == Section::program)
-            text << wrapped ("Checks: an input whose header and contents disagree (cut short, or claiming more audio than it holds) is "
-                             "refused before rendering. Every file written (audio, picture, JSON) is refused before anything is "
-                             "written when it is a file the render reads or another file it writes, under any name, link or linked "
-                             "folder, or when it is not a regular file (a device, a FIFO: \"-\" is standard output). Each is written "
-                             "to a hidden temporary file beside it (.NAME.XXXXXXXX.vorn-partial), put on the disk and renamed over "
-                             "it when complete, keeping the replaced file's permissions, so a failed or interrupted render (Ctrl-C, "
-                             "or any signal that ends the program) never leaves a partial output, and a failed write leaves the "
-                             "earlier file; an interrupted run exits with 128 + the signal's number.",
-                             0)
-                 << "\n"
-                 << wrapped ("For each file a summary goes to standard output: the settings used; the true peak in and out and the "
-                             "integrated loudness in and out (LUFS) with the loudness gained, as a standard BS.1770-4 meter reads "
-                             "them; the ceiling; the largest cut (the largest drop, in dB, of the output's sample peak below the "
-                             "input's over 10 ms windows, after the latency; for DELTA, of the input minus the output); the latency "
-                             "compensated. A batch ends with a tally. On a terminal, a progress bar goes to standard error. The "
-                             "picture's labels follow the plug-in's interface language.",
-                             0)
-                 << "\n";
-        else
-            text << title << "\n";
+    const auto listOptions = [&] (Section section) {
         for (const auto& option : optionTable())
             if (option.section == section)
                 text << describe (option, parameters, factoryPresets);
-        text << (section == Section::program ? "" : "\n");
-    }
+    };
+    text << "Settings (a preset first, then the options, in any order; each option at most once):\n";
+    listOptions (Section::settings);
+    text << "\nOutput:\n";
+    listOptions (Section::output);
+    text << "\n"
+         << wrapped ("Checks: an input whose header and contents disagree (cut short, or claiming more audio than it holds) is "
+                     "refused before rendering. Every file written (audio, picture, JSON) is refused before anything is "
+                     "written when it is a file the render reads or another file it writes, under any name, link or linked "
+                     "folder, or when it is not a regular file (a device, a FIFO: \"-\" is standard output). Each is written "
+                     "to a hidden temporary file beside it (.NAME.XXXXXXXX.vorn-partial), put on the disk and renamed over "
+                     "it when complete, keeping the replaced file's permissions, so a failed or interrupted render (Ctrl-C, "
+                     "or any signal that ends the program) never leaves a partial output, and a failed write leaves the "
+                     "earlier file; an interrupted run exits with 128 + the signal's number.",
+                     0)
+         << "\n"
+         << wrapped ("For each file a summary goes to standard output: the settings used; the true peak in and out and the "
+                     "integrated loudness in and out (LUFS) with the loudness gained, as a standard BS.1770-4 meter reads "
+                     "them; the ceiling; the largest cut (the largest drop, in dB, of the output's sample peak below the "
+                     "input's over 10 ms windows, after the latency; for DELTA, of the input minus the output); the latency "
+                     "compensated. A batch ends with a tally. On a terminal, a progress bar goes to standard error. The "
+                     "picture's labels follow the plug-in's interface language.",
+                     0)
+         << "\n";
+    listOptions (Section::program);
 
     text << "\n"
          << wrapped ("Exit status: 0 when every file was rendered; 2 for a usage error (nothing is rendered) or when any file failed "
