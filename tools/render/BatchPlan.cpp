@@ -6,6 +6,7 @@
 
 #include "TemporaryOutput.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -21,14 +22,6 @@ juce::File fromWorkingFolder (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
-
-struct ByName
-{
-    static int compareElements (const juce::File& a, const juce::File& b)
-    {
-        return a.getFileName().compareNatural (b.getFileName());
-    }
-};
 
 // The audio files of an input folder with where each goes under the output folder. Subfolders are
 // searched with --recursive, once each however they are linked; the output and picture folders are
@@ -56,7 +49,7 @@ private:
         if (! visited.insert (FileIdentity (folder)).second)
             return;
 
-        juce::Array<juce::File> children;
+        std::vector<juce::File> children;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator (folder.getFullPathName().toStdString(), error))
         {
@@ -67,10 +60,10 @@ private:
                 notices.add (folder.getFullPathName() + "/" + CommandLineText::printable (name)
                              + ": skipped: its name is not valid UTF-8 (rename it to render it)");
             else
-                children.add (folder.getChildFile (juce::String::fromUTF8 (name.c_str(), static_cast<int> (name.size()))));
+                children.push_back (folder.getChildFile (juce::String::fromUTF8 (name.c_str(), static_cast<int> (name.size()))));
         }
-        ByName order;
-        children.sort (order);
+        std::sort (children.begin(), children.end(),
+                   [] (const juce::File& a, const juce::File& b) { return a.getFileName().compareNatural (b.getFileName()) < 0; });
         for (const auto& child : children)
         {
             const auto path = relative.isEmpty() ? child.getFileName() : relative + "/" + child.getFileName();

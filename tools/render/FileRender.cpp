@@ -148,11 +148,8 @@ private:
                          + AudioFiles::bitsList (*format));
         result.format = *chosen;
 
-        if (! output.getParentDirectory().isDirectory())
-            return fail ("output folder " + output.getParentDirectory().getFullPathName() + " does not exist");
-        if (output.isDirectory())
-            return fail ("output " + output.getFullPathName() + " is a folder");
-
+        // A missing folder or a target that is not a regular file is refused here too, should
+        // either have changed since the batch was planned.
         temporary = std::make_unique<TemporaryOutput> (output);
         if (! temporary->openedOk())
             return fail ("output " + temporary->getError());

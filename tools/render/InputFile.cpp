@@ -76,7 +76,7 @@ InputFile::InputFile (const juce::File& source)
         error = InputCheck::whyUnreadable (sf_strerror (nullptr), libraryLog (nullptr));
         return;
     }
-    error = InputCheck::problemWith (source, info, headerLog());
+    error = InputCheck::problemWith (source, info, libraryLog (file));
 }
 
 InputFile::~InputFile()
@@ -104,11 +104,6 @@ std::optional<AudioFiles::SampleFormat> InputFile::sampleFormat() const noexcept
         case SF_FORMAT_DOUBLE: return AudioFiles::SampleFormat { 64, true };
         default: return std::nullopt;
     }
-}
-
-juce::String InputFile::headerLog() const
-{
-    return libraryLog (file);
 }
 
 int InputFile::read (juce::AudioBuffer<double>& buffer, int count)

@@ -34,9 +34,6 @@ public:
     // How the file stores its samples; nothing for a format without a depth of its own (MP3, Ogg).
     std::optional<AudioFiles::SampleFormat> sampleFormat() const noexcept;
 
-    // What libsndfile noted while it read the header.
-    juce::String headerLog() const;
-
     // The next `count` samples into the buffer's channels from sample 0; how many were read.
     int read (juce::AudioBuffer<double>& buffer, int count);
 

@@ -53,10 +53,7 @@ juce::String signedNumber (float number, int decimals)
 {
     return (number > 0.0f ? "+" : "") + juce::String (number, decimals);
 }
-} // namespace
-
-namespace ProcessorSettings
-{
+// The factory preset with this English or Spanish name (case and accents ignored), or -1.
 int factoryPresetIndex (const juce::String& name)
 {
     const auto& presets = factoryPresets();
@@ -67,17 +64,16 @@ int factoryPresetIndex (const juce::String& name)
     return -1;
 }
 
+} // namespace
+
+namespace ProcessorSettings
+{
 juce::String factoryPresetNames()
 {
     juce::StringArray names;
     for (const auto& preset : factoryPresets())
         names.add (juce::String::fromUTF8 (preset.englishName) + " / " + juce::String::fromUTF8 (preset.spanishName));
     return names.joinIntoString (", ");
-}
-
-bool isPresetFile (const juce::File& file)
-{
-    return PresetFiles::readPresetTree (file).isValid();
 }
 
 juce::String checkPreset (const RenderOptions& options)
@@ -102,7 +98,7 @@ juce::String checkPreset (const RenderOptions& options)
             return "--preset-file: " + file.getFullPathName() + " is " + juce::File::descriptionOfSizeInBytes (status.st_size)
                    + "; a preset file is a few kilobytes, and more than " + juce::File::descriptionOfSizeInBytes (maxPresetFileBytes)
                    + " is not read";
-        if (! isPresetFile (file))
+        if (! PresetFiles::readPresetTree (file).isValid())
             return "--preset-file: " + file.getFullPathName() + " cannot be read as a Vorn preset";
     }
     return {};

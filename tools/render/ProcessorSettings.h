@@ -10,14 +10,8 @@ class VornAudioProcessor;
 // processor will render with.
 namespace ProcessorSettings
 {
-// The factory preset with this English or Spanish name (case and accents ignored), or -1.
-int factoryPresetIndex (const juce::String& name);
-
 // Every factory preset as "English / Spanish", for the message that lists them.
 juce::String factoryPresetNames();
-
-// Whether the file holds a preset the plug-in would load (the same checks as loading it).
-bool isPresetFile (const juce::File& file);
 
 // What is wrong with the preset options (an unknown name, a folder, an unreadable file), or "".
 juce::String checkPreset (const RenderOptions& options);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace vorn
 {
@@ -20,25 +21,6 @@ constexpr int maxJobs = 256;
 // The help's layout: where options' descriptions start, and how wide its lines are.
 constexpr int helpColumn = 25;
 constexpr int lineWidth = 100;
-
-struct NumberOption
-{
-    const char* name;
-    const char* parameterId;
-    const char* unit;
-};
-
-const NumberOption ceilingOption { "--ceiling", ParameterIds::ceiling, "dB" };
-const NumberOption softnessOption { "--softness", ParameterIds::softness, "%" };
-const NumberOption gainOption { "--gain", ParameterIds::gain, "dB" };
-
-struct ChoiceOption
-{
-    const char* name;
-    const char* parameterId;
-    juce::StringArray spellings; // by choice index, compared ignoring case and accents
-    juce::StringArray spanish;   // the Spanish names, by choice index, where they differ
-};
 
 // The --mode spellings, by mode index: "hard", "classic", "pro", "hybrid", or in Spanish "duro",
 // "clásico", "pro", "híbrido".
@@ -57,36 +39,6 @@ juce::StringArray phaseSpellings (bool spanish)
     for (const bool minimumPhase : { false, true })
         spellings.add (juce::String::fromUTF8 (phaseWord (minimumPhase, ! spanish)));
     return spellings;
-}
-
-const ChoiceOption& modeOption()
-{
-    static const ChoiceOption option { "--mode", ParameterIds::mode, modeSpellings (false), modeSpellings (true) };
-    return option;
-}
-
-const ChoiceOption& qualityOption()
-{
-    static const ChoiceOption option { "--quality", ParameterIds::quality, qualityNames(), {} };
-    return option;
-}
-
-const ChoiceOption& phaseOption()
-{
-    static const ChoiceOption option { "--phase", ParameterIds::phase, phaseSpellings (false), phaseSpellings (true) };
-    return option;
-}
-
-int choiceIndex (const ChoiceOption& option, const juce::String& given)
-{
-    for (int i = 0; i < option.spellings.size(); ++i)
-    {
-        const bool english = CommandLineText::folded (given) == CommandLineText::folded (option.spellings[i]);
-        const bool spanish = option.spanish[i].isNotEmpty() && CommandLineText::folded (given) == CommandLineText::folded (option.spanish[i]);
-        if (english || spanish)
-            return i;
-    }
-    return -1;
 }
 
 const char* const bitsSpellings[] = { "16", "24", "32f" };
@@ -121,10 +73,23 @@ struct Option
     const char* help; // for numbers and choices, after the valid values and the default
     juce::String RenderOptions::*text = nullptr;
     bool RenderOptions::*flag = nullptr;
-    const char* parameterId = nullptr;
-    const NumberOption* number = nullptr;
-    const ChoiceOption* choice = nullptr;
+    const char* parameterId = nullptr; // for parameter switches, numbers and choices
+    const char* unit = "";             // for numbers
+    juce::StringArray spellings {};    // for choices: by choice index, compared ignoring case and accents
+    juce::StringArray spanish {};      // for choices: the Spanish names, by choice index, where they differ
 };
+
+int choiceIndex (const Option& option, const juce::String& given)
+{
+    for (int i = 0; i < option.spellings.size(); ++i)
+    {
+        const bool english = CommandLineText::folded (given) == CommandLineText::folded (option.spellings[i]);
+        const bool spanish = option.spanish[i].isNotEmpty() && CommandLineText::folded (given) == CommandLineText::folded (option.spanish[i]);
+        if (english || spanish)
+            return i;
+    }
+    return -1;
+}
 
 Option textOption (const char* name, const char* value, Section section, juce::String RenderOptions::*text, const char* help)
 {
@@ -147,17 +112,21 @@ Option switchOption (const char* name, const char* parameterId, const char* help
     return option;
 }
 
-Option numberOption (const NumberOption& number, const char* value, const char* help)
+Option numberOption (const char* name, const char* parameterId, const char* unit, const char* value, const char* help)
 {
-    Option option { number.name, value, Section::settings, Kind::number, help };
-    option.number = &number;
+    Option option { name, value, Section::settings, Kind::number, help };
+    option.parameterId = parameterId;
+    option.unit = unit;
     return option;
 }
 
-Option choiceOption (const ChoiceOption& choice, const char* value, const char* help)
+Option choiceOption (const char* name, const char* parameterId, juce::StringArray spellings, juce::StringArray spanish,
+                     const char* value, const char* help)
 {
-    Option option { choice.name, value, Section::settings, Kind::choice, help };
-    option.choice = &choice;
+    Option option { name, value, Section::settings, Kind::choice, help };
+    option.parameterId = parameterId;
+    option.spellings = std::move (spellings);
+    option.spanish = std::move (spanish);
     return option;
 }
 
@@ -170,15 +139,15 @@ const std::vector<Option>& optionTable()
         textOption ("--preset-file", "FILE", Section::settings, &RenderOptions::presetFile,
                     "a preset file (.vnpreset) as the plug-in saves it; values the plug-in repairs as it loads them are named on "
                     "standard error"),
-        numberOption (ceilingOption, "DB", ""),
-        choiceOption (modeOption(), "MODE", ""),
-        numberOption (softnessOption, "PERCENT", ""),
-        numberOption (gainOption, "DB", "after the clipper"),
-        choiceOption (qualityOption(), "xN",
+        numberOption ("--ceiling", ParameterIds::ceiling, "dB", "DB", ""),
+        choiceOption ("--mode", ParameterIds::mode, modeSpellings (false), modeSpellings (true), "MODE", ""),
+        numberOption ("--softness", ParameterIds::softness, "%", "PERCENT", ""),
+        numberOption ("--gain", ParameterIds::gain, "dB", "DB", "after the clipper"),
+        choiceOption ("--quality", ParameterIds::quality, qualityNames(), {}, "xN",
                       "the oversampling used for this render. Rendering is offline, where the plug-in uses its render quality, so "
                       "this sets the render quality (and the live quality to match). Without it: the preset's render quality, or its "
                       "live quality when the render quality is \"same\"."),
-        choiceOption (phaseOption(), "PHASE", ""),
+        choiceOption ("--phase", ParameterIds::phase, phaseSpellings (false), phaseSpellings (true), "PHASE", ""),
         switchOption ("--delta", ParameterIds::delta, "write only what is cut"),
         switchOption ("--bypass", ParameterIds::bypass, "write the input unchanged (through the plug-in's own bypass)"),
         { "--bits", "BITS", Section::output, Kind::bits,
@@ -274,18 +243,18 @@ private:
             fail ("unknown option " + name + " (see --help)");
             return;
         }
+        if (found->value == nullptr && attached.has_value())
+        {
+            fail (name + " takes no value");
+            return;
+        }
         switch (found->kind)
         {
             case Kind::text: text (name, options.*(found->text), attached); break;
-            case Kind::flag:
-                if (attached.has_value())
-                    fail (name + " takes no value");
-                else
-                    options.*(found->flag) = true;
-                break;
-            case Kind::parameterSwitch: flag (name, found->parameterId, attached); break;
-            case Kind::number: numberValue (*found->number, attached); break;
-            case Kind::choice: choiceValue (*found->choice, attached); break;
+            case Kind::flag: options.*(found->flag) = true; break;
+            case Kind::parameterSwitch: options.parameterValues.emplace_back (found->parameterId, 1.0f); break;
+            case Kind::number: numberValue (*found, attached); break;
+            case Kind::choice: choiceValue (*found, attached); break;
             case Kind::bits: bitsValue (attached); break;
             case Kind::jobs: jobsValue (attached); break;
         }
@@ -307,15 +276,7 @@ private:
             result.error = message;
     }
 
-    void flag (const juce::String& name, const char* parameterId, const std::optional<juce::String>& attached)
-    {
-        if (attached.has_value())
-            fail (name + " takes no value");
-        else
-            result.options.parameterValues.emplace_back (parameterId, 1.0f);
-    }
-
-    void numberValue (const NumberOption& option, const std::optional<juce::String>& attached)
+    void numberValue (const Option& option, const std::optional<juce::String>& attached)
     {
         const auto given = value (option.name, attached);
         if (! given.has_value())
@@ -332,7 +293,7 @@ private:
         result.options.parameterValues.emplace_back (option.parameterId, static_cast<float> (*parsed));
     }
 
-    void choiceValue (const ChoiceOption& option, const std::optional<juce::String>& attached)
+    void choiceValue (const Option& option, const std::optional<juce::String>& attached)
     {
         const auto given = value (option.name, attached);
         if (! given.has_value())
@@ -424,21 +385,19 @@ juce::String wrapped (const juce::String& paragraph, int indent)
 juce::String describe (const Option& option, const juce::AudioProcessorValueTreeState& parameters, const juce::String& factoryPresets)
 {
     juce::String help;
+    const auto* parameter = option.parameterId != nullptr ? parameters.getParameter (option.parameterId) : nullptr;
+    const auto range = parameter != nullptr ? parameter->getNormalisableRange() : juce::NormalisableRange<float>();
+    const auto defaultValue = parameter != nullptr ? range.convertFrom0to1 (parameter->getDefaultValue()) : 0.0f;
     if (option.kind == Kind::number)
     {
-        const auto* parameter = parameters.getParameter (option.number->parameterId);
-        const auto range = parameter->getNormalisableRange();
-        help << number (range.start) << " to " << number (range.end) << " " << option.number->unit << " (default "
-             << number (range.convertFrom0to1 (parameter->getDefaultValue())) << ")";
+        help << number (range.start) << " to " << number (range.end) << " " << option.unit << " (default " << number (defaultValue) << ")";
     }
     else if (option.kind == Kind::choice)
     {
-        const auto& choice = *option.choice;
-        const int defaultIndex = juce::roundToInt (parameters.getParameter (choice.parameterId)->getNormalisableRange().convertFrom0to1 (parameters.getParameter (choice.parameterId)->getDefaultValue()));
-        help << choice.spellings.joinIntoString (", ");
-        if (! choice.spanish.isEmpty())
-            help << ", or in Spanish " << choice.spanish.joinIntoString (", ");
-        help << " (default " << choice.spellings[defaultIndex] << ")";
+        help << option.spellings.joinIntoString (", ");
+        if (! option.spanish.isEmpty())
+            help << ", or in Spanish " << option.spanish.joinIntoString (", ");
+        help << " (default " << option.spellings[juce::roundToInt (defaultValue)] << ")";
     }
     else if (option.kind == Kind::bits)
     {
@@ -490,39 +449,35 @@ juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, con
                      0)
          << "\n";
 
-    const std::pair<Section, const char*> sections[] = {
-        { Section::settings, "Settings (a preset first, then the options, in any order; each option at most once):" },
-        { Section::output, "Output:" },
-        { Section::program, nullptr },
-    };
-    for (const auto& [section, title] : sections)
-    {
-        if (section == Section::program)
-            text << wrapped ("Checks: an input whose header and contents disagree (cut short, or claiming more audio than it holds) is "
-                             "refused before rendering. Every file written (audio, picture, JSON) is refused before anything is "
-                             "written when it is a file the render reads or another file it writes, under any name, link or linked "
-                             "folder, or when it is not a regular file (a device, a FIFO: \"-\" is standard output). Each is written "
-                             "to a hidden temporary file beside it (.NAME.XXXXXXXX.vorn-partial), put on the disk and renamed over "
-                             "it when complete, keeping the replaced file's permissions, so a failed or interrupted render (Ctrl-C, "
-                             "or any signal that ends the program) never leaves a partial output, and a failed write leaves the "
-                             "earlier file; an interrupted run exits with 128 + the signal's number.",
-                             0)
-                 << "\n"
-                 << wrapped ("For each file a summary goes to standard output: the settings used; the true peak in and out and the "
-                             "integrated loudness in and out (LUFS) with the loudness gained, as a standard BS.1770-4 meter reads "
-                             "them; the ceiling; the largest cut (the largest drop, in dB, of the output's sample peak below the "
-                             "input's over 10 ms windows, after the latency; for DELTA, of the input minus the output); the latency "
-                             "compensated. A batch ends with a tally. On a terminal, a progress bar goes to standard error. The "
-                             "picture's labels follow the plug-in's interface language.",
-                             0)
-                 << "\n";
-        else
-            text << title << "\n";
+    const auto listOptions = [&] (Section section) {
         for (const auto& option : optionTable())
             if (option.section == section)
                 text << describe (option, parameters, factoryPresets);
-        text << (section == Section::program ? "" : "\n");
-    }
+    };
+    text << "Settings (a preset first, then the options, in any order; each option at most once):\n";
+    listOptions (Section::settings);
+    text << "\nOutput:\n";
+    listOptions (Section::output);
+    text << "\n"
+         << wrapped ("Checks: an input whose header and contents disagree (cut short, or claiming more audio than it holds) is "
+                     "refused before rendering. Every file written (audio, picture, JSON) is refused before anything is "
+                     "written when it is a file the render reads or another file it writes, under any name, link or linked "
+                     "folder, or when it is not a regular file (a device, a FIFO: \"-\" is standard output). Each is written "
+                     "to a hidden temporary file beside it (.NAME.XXXXXXXX.vorn-partial), put on the disk and renamed over "
+                     "it when complete, keeping the replaced file's permissions, so a failed or interrupted render (Ctrl-C, "
+                     "or any signal that ends the program) never leaves a partial output, and a failed write leaves the "
+                     "earlier file; an interrupted run exits with 128 + the signal's number.",
+                     0)
+         << "\n"
+         << wrapped ("For each file a summary goes to standard output: the settings used; the true peak in and out and the "
+                     "integrated loudness in and out (LUFS) with the loudness gained, as a standard BS.1770-4 meter reads "
+                     "them; the ceiling; the largest cut (the largest drop, in dB, of the output's sample peak below the "
+                     "input's over 10 ms windows, after the latency; for DELTA, of the input minus the output); the latency "
+                     "compensated. A batch ends with a tally. On a terminal, a progress bar goes to standard error. The "
+                     "picture's labels follow the plug-in's interface language.",
+                     0)
+         << "\n";
+    listOptions (Section::program);
 
     text << "\n"
          << wrapped ("Exit status: 0 when every file was rendered; 2 for a usage error (nothing is rendered) or when any file failed "

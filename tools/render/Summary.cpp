@@ -33,6 +33,12 @@ juce::var finiteOrNull (double value)
     return std::isfinite (value) ? juce::var (value) : juce::var();
 }
 
+// "+3.52" for a linear level, "-inf" for silence.
+juce::String decibels (double magnitude)
+{
+    return magnitude > 0.0 ? signedText (20.0 * std::log10 (magnitude)) : juce::String ("-inf");
+}
+
 juce::var decibelsOrNull (double magnitude)
 {
     return magnitude > 0.0 ? finiteOrNull (20.0 * std::log10 (magnitude)) : juce::var();
@@ -41,11 +47,6 @@ juce::var decibelsOrNull (double magnitude)
 
 namespace Summary
 {
-juce::String decibels (double magnitude)
-{
-    return magnitude > 0.0 ? signedText (20.0 * std::log10 (magnitude)) : juce::String ("-inf");
-}
-
 juce::String loudness (double lufs)
 {
     return std::isfinite (lufs) ? juce::String (lufs, 2) : juce::String ("-inf");

@@ -34,9 +34,6 @@ juce::String failure (const JobPlan& job, const juce::String& error);
 // "3 files rendered, 1 failed".
 juce::String tally (int rendered, int failed);
 
-// "+3.52" for a linear level, "-inf" for silence.
-juce::String decibels (double magnitude);
-
 // "-8.90" for a loudness in LUFS, "-inf" when it could not be measured.
 juce::String loudness (double lufs);
 

@@ -155,6 +155,16 @@ juce::String temporaryName (const juce::File& target)
     return "." + name + suffix;
 }
 
+// A write failure in words, naming a full disk or the file-size limit as such.
+juce::String explainFailure (int errorNumber, const juce::File& targetFile)
+{
+    if (errorNumber == ENOSPC || errorNumber == EDQUOT)
+        return "the disk holding " + targetFile.getParentDirectory().getFullPathName() + " is full";
+    if (errorNumber == EFBIG)
+        return "it would be larger than the file-size limit (ulimit -f) allows";
+    return std::strerror (errorNumber);
+}
+
 juce::String kindOf (mode_t mode)
 {
     if (S_ISDIR (mode))
@@ -321,15 +331,6 @@ juce::String TemporaryOutput::problemWithTarget (const juce::File& targetFile, b
         if (folder.isRoot())
             return {};
     }
-}
-
-juce::String TemporaryOutput::explainFailure (int errorNumber, const juce::File& targetFile)
-{
-    if (errorNumber == ENOSPC || errorNumber == EDQUOT)
-        return "the disk holding " + targetFile.getParentDirectory().getFullPathName() + " is full";
-    if (errorNumber == EFBIG)
-        return "it would be larger than the file-size limit (ulimit -f) allows";
-    return std::strerror (errorNumber);
 }
 
 juce::String TemporaryOutput::likelyCause() const

@@ -36,9 +36,6 @@ public:
     const juce::File& getFile() const noexcept { return file; }
     int getDescriptor() const noexcept { return descriptor; }
 
-    // The file that will be replaced: the end of the target's links.
-    const juce::File& getTarget() const noexcept { return target; }
-
     // Appends to the temporary file.
     bool write (const void* data, size_t size);
 
@@ -50,9 +47,6 @@ public:
     // folder that exists. With `foldersMayBeMade`, missing folders are no problem (they are made
     // before writing), but a file where a folder should be still is.
     static juce::String problemWithTarget (const juce::File& target, bool foldersMayBeMade);
-
-    // A write failure in words, naming a full disk or the file-size limit as such.
-    static juce::String explainFailure (int errorNumber, const juce::File& target);
 
     // For writers that do not say why they failed: the file-size limit when the file has reached
     // it, a full disk when no space is left; else "".
