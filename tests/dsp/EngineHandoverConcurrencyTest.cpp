@@ -148,16 +148,14 @@ void expectCleanAudioThread (const AudioThread& audio)
 }
 } // namespace
 
-// This thread is the message thread; the audio thread never waits for it.
-TEST (EngineHandoverConcurrency, QualityChangedFasterThanEnginesAreBuilt)
+// Asks for the engines of `changes` in turn, faster than they are built (the message thread's work
+// done in between), then for x8 linear, which must end up in force with its latency reported.
+template <typename BeforeEachRound>
+void askFasterThanEnginesAreBuilt (VornAudioProcessor& processor, AudioThread& audio, int rounds, BeforeEachRound beforeEachRound)
 {
-    VornAudioProcessor processor;
-    apply (processor, { 0, false });
-    processor.prepareToPlay (48000.0, 512);
-    AudioThread audio (processor, 512);
-
-    for (int round = 0; round < 36; ++round)
+    for (int round = 0; round < rounds; ++round)
     {
+        beforeEachRound (round);
         apply (processor, changes[static_cast<std::size_t> (round) % std::size (changes)]);
         EngineHandoverProbe::runMessageThreadWork (processor);
         std::this_thread::sleep_for (std::chrono::microseconds (500));
@@ -169,6 +167,17 @@ TEST (EngineHandoverConcurrency, QualityChangedFasterThanEnginesAreBuilt)
 
     EXPECT_TRUE (settled);
     EXPECT_TRUE (EngineHandoverProbe::activeEngine (processor).matches (3, false));
+}
+
+// This thread is the message thread; the audio thread never waits for it.
+TEST (EngineHandoverConcurrency, QualityChangedFasterThanEnginesAreBuilt)
+{
+    VornAudioProcessor processor;
+    apply (processor, { 0, false });
+    processor.prepareToPlay (48000.0, 512);
+    AudioThread audio (processor, 512);
+
+    askFasterThanEnginesAreBuilt (processor, audio, 36, [] (int) {});
     expectCleanAudioThread (audio);
 }
 
@@ -228,20 +237,7 @@ TEST (EngineHandoverConcurrency, HostSwitchesToOfflineWhileEnginesAreBuilt)
     processor.prepareToPlay (48000.0, 512);
     AudioThread audio (processor, 512);
 
-    for (int round = 0; round < 24; ++round)
-    {
-        processor.setNonRealtime (round % 4 != 0);
-        apply (processor, changes[static_cast<std::size_t> (round) % std::size (changes)]);
-        EngineHandoverProbe::runMessageThreadWork (processor);
-        std::this_thread::sleep_for (std::chrono::microseconds (500));
-    }
-
-    apply (processor, { 3, false });
-    const bool settled = settle (processor, limiterlatency::at48000 + 92);
-    audio.stop();
-
-    EXPECT_TRUE (settled);
-    EXPECT_TRUE (EngineHandoverProbe::activeEngine (processor).matches (3, false));
+    askFasterThanEnginesAreBuilt (processor, audio, 24, [&] (int round) { processor.setNonRealtime (round % 4 != 0); });
     EXPECT_TRUE (audio.finite);
 }
 } // namespace vorn

@@ -110,11 +110,11 @@ inline Signal square (double rate, int length, int variant)
     return x;
 }
 
-// A logarithmic sine sweep from 20 Hz to 20 kHz.
-inline Signal sweep (double rate, int length, int variant)
+// A logarithmic sine sweep from 20 Hz to `top`.
+inline Signal sweepTo (double rate, int length, int variant, double top)
 {
     const double duration = length / rate;
-    const double octaves = std::log (1000.0);
+    const double octaves = std::log (top / 20.0);
     Signal x (static_cast<size_t> (length));
     for (int n = 0; n < length; ++n)
     {
@@ -123,6 +123,12 @@ inline Signal sweep (double rate, int length, int variant)
         x[static_cast<size_t> (n)] = std::sin (phase + variant);
     }
     return x;
+}
+
+// A logarithmic sine sweep from 20 Hz to 20 kHz.
+inline Signal sweep (double rate, int length, int variant)
+{
+    return sweepTo (rate, length, variant, 20000.0);
 }
 
 struct Material

@@ -40,17 +40,7 @@ constexpr double modeSettleSeconds = 0.02;
 // Nyquist frequency: a sweep past the Nyquist frequency would fold back through it.
 Signal sweepWithinBand (double rate, int length, int variant)
 {
-    const double top = std::min (20000.0, rate * 20000.0 / 48000.0);
-    const double duration = length / rate;
-    const double octaves = std::log (top / 20.0);
-    Signal x (static_cast<size_t> (length));
-    for (int n = 0; n < length; ++n)
-    {
-        const double t = n / rate;
-        const double phase = 2.0 * pi * 20.0 * duration / octaves * (std::exp (octaves * t / duration) - 1.0);
-        x[static_cast<size_t> (n)] = std::sin (phase + variant);
-    }
-    return x;
+    return sweepTo (rate, length, variant, std::min (20000.0, rate * 20000.0 / 48000.0));
 }
 
 const Material materials[] = {
