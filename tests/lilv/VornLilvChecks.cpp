@@ -323,6 +323,7 @@ void checkPortsCarryTheValues (const std::string& bundle, const std::string& uri
 
     constexpr float movedCeiling = -3.5f;
     restoredAlone.setControl ("techo", movedCeiling);
+    check (valuesSentOver (restoredAlone).empty(), "the plug-in sends back the value of a port the host moved");
     auto expected = chosen;
     expected[uri + ":techo"] = movedCeiling;
     expectValues (valuesAskedFor (restoredAlone), expected, "the ceiling port moved after the restore");
