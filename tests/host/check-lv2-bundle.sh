@@ -41,7 +41,7 @@ for row in "${ports[@]}"; do
     IFS='|' read -r symbol name min max default kind <<<"$row"
     block="$(port_block "$symbol")"
     [ -n "$block" ] || fail "no port $symbol"
-    grep -q "lv2core#ControlPort" <<<"$block" && grep -q "lv2core#InputPort" <<<"$block" || fail "$symbol is not a control input port"
+    { grep -q "lv2core#ControlPort" <<<"$block" && grep -q "lv2core#InputPort" <<<"$block"; } || fail "$symbol is not a control input port"
     [ "$(field Name "$block")" = "$name" ] || fail "$symbol is named '$(field Name "$block")', not '$name'"
     same_number "$(field Minimum "$block")" "$min" || fail "$symbol minimum is not $min"
     same_number "$(field Maximum "$block")" "$max" || fail "$symbol maximum is not $max"
@@ -56,7 +56,7 @@ for row in "${ports[@]}"; do
     toggled)
         grep -q "lv2core#toggled" <<<"$block" || fail "$symbol is not a toggle" ;;
     *)
-        grep -q "lv2core#enumeration" <<<"$block" && grep -q "lv2core#integer" <<<"$block" || fail "$symbol is not an integer list"
+        { grep -q "lv2core#enumeration" <<<"$block" && grep -q "lv2core#integer" <<<"$block"; } || fail "$symbol is not an integer list"
         [ "$points" = "$kind" ] || fail "$symbol lists '$points', not '$kind'" ;;
     esac
 done
