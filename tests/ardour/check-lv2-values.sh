@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks, in Ardour 7 without a screen, that Ardour's controls read the LV2 plug-in's parameter
 # values after the plug-in is inserted and after a saved session is reopened. Needs the Debian
-# packages ardour and jackd2; not part of the test run (CI has no Ardour). Ardour 7.3 fails it: its
-# property controls keep a value only Ardour sets and never take one the plug-in sends.
+# packages ardour and jackd2; not part of the test run (CI has no Ardour). It passes since the
+# parameters are control ports (Ardour 7.3 kept patch properties' values itself and never saved them).
 # Usage: check-lv2-values.sh <built Vorn.lv2 folder>
 set -euo pipefail
 bundle="$(realpath "$1")"

@@ -171,4 +171,58 @@ TEST_P (HostedEditor, TakesAStateRestoreFromABackgroundThreadWhileOpen)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::ValuesIn (HostedPlugin::allFormats),
                           [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });
+
+namespace
+{
+class HostedLv2Editor : public HostedEditor
+{
+};
+
+// The state as lilv saves it, without the control ports' values: what a host restores when it
+// keeps the plug-in's state but leaves its ports where they are.
+juce::MemoryBlock withoutPortValues (const juce::MemoryBlock& state)
+{
+    const auto text = state.toString();
+    const auto ports = text.indexOf ("lv2:port");
+    const auto rest = text.indexOf (ports, "state:state");
+    const auto stripped = ports >= 0 && rest > ports ? text.replaceSection (ports, rest - ports, {}) : juce::String();
+    return juce::MemoryBlock (stripped.toRawUTF8(), stripped.getNumBytesAsUTF8());
+}
+} // namespace
+
+// A change made inside the plug-in (its presets, A/B and undo restore a state of their own) reaches
+// the host's controls only because the open editor writes it to the host's ports.
+TEST_P (HostedLv2Editor, WritesWhatChangesInsideThePlugInToTheHostsPorts)
+{
+    auto* ceiling = HostedPlugin::findParameter (*plugin, "Techo");
+    auto* mode = HostedPlugin::findParameter (*plugin, "Modo");
+    ASSERT_TRUE (ceiling != nullptr && mode != nullptr);
+
+    const float restoredCeiling = 0.25f, restoredMode = HostedPlugin::choiceValue (3, 4);
+    ceiling->setValueNotifyingHost (restoredCeiling);
+    mode->setValueNotifyingHost (restoredMode);
+    HostedPlugin::settle (*plugin, blockSize);
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    const auto pluginStateAlone = withoutPortValues (saved);
+    ASSERT_FALSE (pluginStateAlone.isEmpty()) << saved.toString();
+    ASSERT_FALSE (pluginStateAlone.toString().contains ("lv2:port"));
+
+    ceiling->setValueNotifyingHost (0.75f);
+    mode->setValueNotifyingHost (HostedPlugin::choiceValue (1, 4));
+    HostedPlugin::settle (*plugin, blockSize);
+
+    auto editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    plugin->setStateInformation (pluginStateAlone.getData(), static_cast<int> (pluginStateAlone.getSize()));
+    HostedPlugin::pumpMessages (300); // the host's idle calls reach the plug-in's editor
+    HostedPlugin::settle (*plugin, blockSize);
+    editor.reset();
+
+    EXPECT_NEAR (ceiling->getValue(), restoredCeiling, 1e-4);
+    EXPECT_NEAR (mode->getValue(), restoredMode, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedLv2Editor, ::testing::Values (Format::lv2),
+                          [] (const auto& instance) { return HostedPlugin::formatName (instance.param).toStdString(); });
 } // namespace vorn

@@ -31,8 +31,10 @@ TEST_P (LoadedPlugin, ShowsItsNameParametersAndLatency)
 
     auto* quality = HostedPlugin::findParameter (*plugin, "Calidad");
     ASSERT_NE (quality, nullptr);
-    quality->setValueNotifyingHost (0.0f); // x1
     plugin->prepareToPlay (48000.0, 512);
+    // After preparing: JUCE's LV2 host rebuilds the instance there and takes its control ports'
+    // values back from the old one, which a change not yet run has not reached.
+    quality->setValueNotifyingHost (0.0f); // x1
     // LV2 delivers parameter changes and publishes latency only inside run(), and a quality
     // change is built on the message thread: alternate the two, as a playing host does.
     for (int round = 0; round < 5; ++round)

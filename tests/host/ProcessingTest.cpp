@@ -137,7 +137,11 @@ TEST_P (HostedLifecycle, FollowsAutomationOfEveryParameterEvery32Samples)
 
 TEST_P (HostedLifecycle, SurvivesReleasePrepareCyclesAndRateChanges)
 {
+    // Run once, so that the change reaches the plug-in before a host that rebuilds the instance
+    // when preparing (JUCE's LV2 host) takes the parameters' values back from it.
+    HostedPlugin::prepare (*plugin, 48000.0, 512);
     HostedPlugin::setParameter (*plugin, "Calidad", HostedPlugin::choiceValue (0, qualityChoices));
+    HostedPlugin::processSilence (*plugin, 512);
 
     struct Step
     {

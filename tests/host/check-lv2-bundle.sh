@@ -16,27 +16,56 @@ grep -Eq "^\s*Class: +Dynamics Plugin$" <<<"$info" || fail "not declared a dynam
 ttl="$(cat "$bundle"/*.ttl)"
 grep -q "<$uri>" <<<"$ttl" || fail "URI $uri not declared"
 
-# name, minimum, maximum, default and unit of the float parameters
-check_range() {
-    local name="$1" min="$2" max="$3" default="$4" unit="$5"
-    local block
-    block="$(awk -v n="\"$name\"" 'BEGIN{RS="\\.\n"} index($0, "rdfs:label " n) {print}' <<<"$ttl")"
-    [ -n "$block" ] || fail "parameter $name not declared"
-    grep -Eq "lv2:minimum +$min" <<<"$block" || fail "$name minimum is not $min"
-    grep -Eq "lv2:maximum +$max" <<<"$block" || fail "$name maximum is not $max"
-    grep -Eq "lv2:default +$default" <<<"$block" || fail "$name default is not $default"
-    grep -Eq "units:unit +units:$unit" <<<"$block" || fail "$name unit is not $unit"
+# Each parameter is a control input port, read back through lilv: symbol, name, range, default,
+# and what a host needs to show it (a list of choices in the parameter's own units, a toggle).
+port_block() {
+    awk -v s="$1" '/^\tPort [0-9]+:/ { if (found) exit; block = "" } { block = block $0 "\n" }
+        $1 == "Symbol:" && $2 == s { found = 1 } END { if (found) printf "%s", block }' <<<"$info"
 }
-check_range Techo '-24(\.0+)?' '0(\.0+)?' '0(\.0+)?' db
-check_range Suavidad '0(\.0+)?' '100(\.0+)?' '50(\.0+)?' pc
-check_range Ganancia '-12(\.0+)?' '24(\.0+)?' '0(\.0+)?' db
+field() { sed -n "s/^\s*$1: *//p" <<<"$2" | head -n 1; }
+same_number() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 == b + 0) }'; }
+
+# symbol | name | minimum | maximum | default | unit, "toggled", or the choices as value=label
+ports=(
+    "techo|Techo|-24|0|0|db"
+    "modo|Modo|0|3|0|0=HARD 1=CLASSIC 2=PRO 3=HÍBRIDO"
+    "suavidad|Suavidad|0|100|50|pc"
+    "ganancia|Ganancia|-12|24|0|db"
+    "calidad|Calidad|0|8|2|0=x1 1=x2 2=x4 3=x8 4=x16 5=x32 6=x64 7=x128 8=x256"
+    "calidad_render|Calidad render|0|9|0|0=IGUAL 1=x1 2=x2 3=x4 4=x8 5=x16 6=x32 7=x64 8=x128 9=x256"
+    "fase|Fase|0|1|0|0=LINEAL 1=MÍNIMA"
+    "delta|Delta|0|1|0|toggled"
+    "bypass|Bypass|0|1|0|toggled"
+)
+for row in "${ports[@]}"; do
+    IFS='|' read -r symbol name min max default kind <<<"$row"
+    block="$(port_block "$symbol")"
+    [ -n "$block" ] || fail "no port $symbol"
+    { grep -q "lv2core#ControlPort" <<<"$block" && grep -q "lv2core#InputPort" <<<"$block"; } || fail "$symbol is not a control input port"
+    [ "$(field Name "$block")" = "$name" ] || fail "$symbol is named '$(field Name "$block")', not '$name'"
+    same_number "$(field Minimum "$block")" "$min" || fail "$symbol minimum is not $min"
+    same_number "$(field Maximum "$block")" "$max" || fail "$symbol maximum is not $max"
+    same_number "$(field Default "$block")" "$default" || fail "$symbol default is not $default"
+    points="$(sed -n 's/^\s*\([-0-9.]*\) = "\(.*\)"$/\1=\2/p' <<<"$block" | sort -n | tr '\n' ' ' | sed 's/ $//')"
+    case "$kind" in
+    db | pc)
+        # lv2info does not print units: the port's own block of the Turtle must name it.
+        awk -v s="lv2:symbol \"$symbol\"" 'BEGIN { RS = "\\] , \\[" } index($0, s)' <<<"$ttl" | grep -Eq "units:unit +units:$kind" \
+            || fail "$symbol unit is not $kind"
+        [ -z "$points" ] || fail "$symbol is continuous but lists choices: $points" ;;
+    toggled)
+        grep -q "lv2core#toggled" <<<"$block" || fail "$symbol is not a toggle" ;;
+    *)
+        { grep -q "lv2core#enumeration" <<<"$block" && grep -q "lv2core#integer" <<<"$block"; } || fail "$symbol is not an integer list"
+        [ "$points" = "$kind" ] || fail "$symbol lists '$points', not '$kind'" ;;
+    esac
+done
+# Hosts that know both show a parameter once: as its port, not also as a patch property.
+! grep -q "patch:writable" <<<"$ttl" || fail "the parameters are also declared as writable properties"
 
 # Hosts list presets by label: a nameless one is an empty line in their menus.
 ! grep -q 'rdfs:label ""' <<<"$ttl" || fail "something (a preset?) is declared without a name"
 
-for name in Techo Modo Suavidad Ganancia Calidad "Calidad render" Fase Delta Bypass; do
-    grep -q "rdfs:label \"$name\"" <<<"$ttl" || fail "parameter $name not declared"
-done
 # Contact details are real addresses or absent: an empty IRI (<>) names the Turtle file itself.
 ! grep -Eq "^\s*Author (Email|Homepage): +file:" <<<"$info" || fail "the author's e-mail or homepage is a file of the bundle"
 

@@ -5,6 +5,7 @@
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace vorn
@@ -12,8 +13,6 @@ namespace vorn
 namespace
 {
 constexpr size_t atomBufferBytes = 16384; // above what the plug-in's Turtle asks of the host
-constexpr const char* rdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
-constexpr const char* rdfValue = "http://www.w3.org/1999/02/22-rdf-syntax-ns#value";
 
 // A node from the world, owned here.
 struct Node
@@ -24,20 +23,6 @@ struct Node
     Node& operator= (const Node&) = delete;
     LilvNode* node;
 };
-
-float floatOf (LilvWorld* world, const LilvNode* subject, const char* predicate)
-{
-    Node key (lilv_new_uri (world, predicate));
-    Node value (lilv_world_get (world, subject, key.node, nullptr));
-    return value.node != nullptr ? lilv_node_as_float (value.node) : 0.0f;
-}
-
-std::string stringOf (LilvWorld* world, const LilvNode* subject, const char* predicate)
-{
-    Node key (lilv_new_uri (world, predicate));
-    Node value (lilv_world_get (world, subject, key.node, nullptr));
-    return value.node != nullptr ? lilv_node_as_string (value.node) : "";
-}
 } // namespace
 
 LilvHostedPlugin::LilvHostedPlugin (const std::string& bundlePath, const std::string& uri, double sampleRate, int maxBlockLength)
@@ -139,28 +124,44 @@ LilvHostedPlugin::~LilvHostedPlugin()
 
 void LilvHostedPlugin::readParameters()
 {
-    Node writable (lilv_new_uri (world, LV2_PATCH__writable));
-    Node scalePointKey (lilv_new_uri (world, LV2_CORE__scalePoint));
-    LilvNodes* found = lilv_world_find_nodes (world, lilv_plugin_get_uri (plugin), writable.node, nullptr);
-    LILV_FOREACH (nodes, i, found)
+    Node controlClass (lilv_new_uri (world, LV2_CORE__ControlPort));
+    Node inputClass (lilv_new_uri (world, LV2_CORE__InputPort));
+    Node designation (lilv_new_uri (world, LV2_CORE__designation));
+    Node toggled (lilv_new_uri (world, LV2_CORE__toggled));
+    Node integer (lilv_new_uri (world, LV2_CORE__integer));
+    const std::string pluginUri = lilv_node_as_uri (lilv_plugin_get_uri (plugin));
+    for (uint32_t index = 0; index < lilv_plugin_get_num_ports (plugin); ++index)
     {
-        const auto* node = lilv_nodes_get (found, i);
+        const auto* port = lilv_plugin_get_port_by_index (plugin, index);
+        Node designated (lilv_port_get (plugin, port, designation.node));
+        if (! lilv_port_is_a (plugin, port, controlClass.node) || ! lilv_port_is_a (plugin, port, inputClass.node) || designated.node != nullptr)
+            continue;
         Parameter parameter;
-        parameter.uri = lilv_node_as_uri (node);
-        parameter.label = stringOf (world, node, rdfsLabel);
-        parameter.minimum = floatOf (world, node, LV2_CORE__minimum);
-        parameter.maximum = floatOf (world, node, LV2_CORE__maximum);
-        parameter.defaultValue = floatOf (world, node, LV2_CORE__default);
-        LilvNodes* points = lilv_world_find_nodes (world, node, scalePointKey.node, nullptr);
-        LILV_FOREACH (nodes, p, points)
+        parameter.symbol = lilv_node_as_string (lilv_port_get_symbol (plugin, port));
+        parameter.uri = pluginUri + ":" + parameter.symbol;
+        Node name (lilv_port_get_name (plugin, port));
+        parameter.label = lilv_node_as_string (name.node);
+        LilvNode *defaultValue = nullptr, *minimum = nullptr, *maximum = nullptr;
+        lilv_port_get_range (plugin, port, &defaultValue, &minimum, &maximum);
+        parameter.defaultValue = lilv_node_as_float (defaultValue);
+        parameter.minimum = lilv_node_as_float (minimum);
+        parameter.maximum = lilv_node_as_float (maximum);
+        for (auto* node : { defaultValue, minimum, maximum })
+            lilv_node_free (node);
+        LilvScalePoints* points = lilv_port_get_scale_points (plugin, port);
+        LILV_FOREACH (scale_points, p, points)
         {
-            const auto* point = lilv_nodes_get (points, p);
-            parameter.scalePoints.push_back ({ stringOf (world, point, rdfsLabel), floatOf (world, point, rdfValue) });
+            const auto* point = lilv_scale_points_get (points, p);
+            parameter.scalePoints.push_back ({ lilv_node_as_string (lilv_scale_point_get_label (point)),
+                                               lilv_node_as_float (lilv_scale_point_get_value (point)) });
         }
-        lilv_nodes_free (points);
+        lilv_scale_points_free (points);
+        parameter.stepped = ! parameter.scalePoints.empty() || lilv_port_has_property (plugin, port, toggled.node)
+                            || lilv_port_has_property (plugin, port, integer.node);
+        std::sort (parameter.scalePoints.begin(), parameter.scalePoints.end(),
+                   [] (const ScalePoint& a, const ScalePoint& b) { return a.value < b.value; });
         declaredParameters.push_back (parameter);
     }
-    lilv_nodes_free (found);
 }
 
 void LilvHostedPlugin::setParameter (const std::string& parameterUri, float value)
@@ -168,13 +169,19 @@ void LilvHostedPlugin::setParameter (const std::string& parameterUri, float valu
     pendingChanges.emplace_back (urids.map (parameterUri.c_str()), value);
 }
 
+float* LilvHostedPlugin::controlOf (const char* symbol)
+{
+    Node key (lilv_new_string (world, symbol));
+    const auto* port = lilv_plugin_get_port_by_symbol (plugin, key.node);
+    return port != nullptr ? &controlValues[lilv_port_get_index (plugin, port)] : nullptr;
+}
+
 bool LilvHostedPlugin::setControl (const std::string& symbol, float value)
 {
-    Node key (lilv_new_string (world, symbol.c_str()));
-    const auto* port = lilv_plugin_get_port_by_symbol (plugin, key.node);
-    if (port == nullptr)
+    auto* control = controlOf (symbol.c_str());
+    if (control == nullptr)
         return false;
-    controlValues[lilv_port_get_index (plugin, port)] = value;
+    *control = value;
     return true;
 }
 
@@ -249,16 +256,23 @@ std::vector<std::pair<std::string, float>> LilvHostedPlugin::takeSentValues()
     return std::exchange (sentValues, {});
 }
 
-// Control ports are not part of the state here: the plug-in's parameters are its properties.
-std::string LilvHostedPlugin::savedState()
+std::string LilvHostedPlugin::savedState (Ports ports)
 {
+    const auto portValue = [] (const char* symbol, void* self, uint32_t* size, uint32_t* type) -> const void* {
+        auto& host = *static_cast<LilvHostedPlugin*> (self);
+        const float* control = host.controlOf (symbol);
+        *size = control != nullptr ? sizeof (float) : 0;
+        *type = control != nullptr ? host.urids.map (LV2_ATOM__Float) : 0;
+        return control;
+    };
     const auto noPortValue = [] (const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
         *size = 0;
         *type = 0;
         return nullptr;
     };
     LilvState* state = lilv_state_new_from_instance (plugin, instance, &urids.mapFeature, nullptr, nullptr, nullptr, nullptr,
-                                                     noPortValue, nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+                                                     ports == Ports::included ? +portValue : +noPortValue, this,
+                                                     LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
     if (state == nullptr)
         return {};
     char* text = lilv_state_to_string (world, &urids.mapFeature, &urids.unmapFeature, state, "urn:vorn:test:state", nullptr);
@@ -268,12 +282,17 @@ std::string LilvHostedPlugin::savedState()
     return turtle;
 }
 
-bool LilvHostedPlugin::restoreState (const std::string& turtle)
+bool LilvHostedPlugin::restoreState (const std::string& turtle, Ports ports)
 {
     LilvState* state = lilv_state_new_from_string (world, &urids.mapFeature, turtle.c_str());
     if (state == nullptr)
         return false;
-    lilv_state_restore (state, instance, nullptr, nullptr, 0, features.data());
+    const auto setPortValue = [] (const char* symbol, void* self, const void* value, uint32_t size, uint32_t type) {
+        auto& host = *static_cast<LilvHostedPlugin*> (self);
+        if (float* control = host.controlOf (symbol); control != nullptr && size == sizeof (float) && type == host.urids.map (LV2_ATOM__Float))
+            *control = *static_cast<const float*> (value);
+    };
+    lilv_state_restore (state, instance, ports == Ports::included ? +setPortValue : nullptr, this, 0, features.data());
     lilv_state_free (state);
     return true;
 }

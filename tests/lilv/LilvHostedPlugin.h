@@ -15,10 +15,11 @@
 namespace vorn
 {
 // A stereo LV2 effect hosted by lilv, with the features JUCE's LV2 wrapper requires (urid map and
-// unmap, options with the block lengths and the rate, bounded block length) and its parameters
-// set through patch:Set messages on its control port, as LV2 hosts do. Control ports, which other
-// plug-ins have, start at their defaults and can be set by symbol. It renders offline (the
-// freeWheeling port is on) unless told otherwise.
+// unmap, options with the block lengths and the rate, bounded block length). Its parameters are
+// its control input ports (other than the enabled and freeWheeling ports), which start at their
+// defaults and can be set by symbol; they can also be set by patch:Set messages on its atom port,
+// which the plug-in still accepts. It renders offline (the freeWheeling port is on) unless told
+// otherwise.
 class LilvHostedPlugin
 {
 public:
@@ -28,11 +29,13 @@ public:
         float value;
     };
 
-    // One patch:writable parameter as the plug-in's Turtle declares it.
+    // One parameter's control port as the plug-in's Turtle declares it. `uri` is the property
+    // that patch:Set and the plug-in's own patch:Set messages name: the plug-in's URI, ':', symbol.
     struct Parameter
     {
-        std::string uri, label;
+        std::string symbol, uri, label;
         float minimum = 0, maximum = 0, defaultValue = 0;
+        bool stepped = false; // whole numbers only: a list, a toggle or an integer
         std::vector<ScalePoint> scalePoints;
     };
 
@@ -61,9 +64,16 @@ public:
     std::vector<std::pair<std::string, float>> takeSentValues();
 
     // The plug-in's state as a host saves it (Turtle), and restoring such a state, as a host does
-    // when it reopens a session or loads a preset. Not during a run.
-    std::string savedState();
-    bool restoreState (const std::string& turtle);
+    // when it reopens a session or loads a preset. Not during a run. With `ports`, the control
+    // ports' values are saved and restored with it, as lilv does for hosts; without, the state is
+    // the plug-in's own alone and the ports stay where they are.
+    enum class Ports
+    {
+        included,
+        left
+    };
+    std::string savedState (Ports ports = Ports::left);
+    bool restoreState (const std::string& turtle, Ports ports = Ports::left);
 
     // In place is allowed: input and output may be the same channels. frames ≤ maxBlockLength.
     void run (const float* const* input, float* const* output, int frames);
@@ -72,6 +82,7 @@ public:
 
 private:
     void readParameters();
+    float* controlOf (const char* symbol);
     void prepareControlSequence();
     void collectSentValues();
 

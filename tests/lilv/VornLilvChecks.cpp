@@ -1,6 +1,7 @@
 // What an LV2 host sees of the built bundle, through lilv: the parameter values the plug-in tells
-// it, renders while the host is offline, and the latency port while it is not.
-// Usage: VornLilvChecks <bundle folder> <plug-in URI> values|offline|latency [seed]
+// it, renders while the host is offline, the parameters' control ports, and the latency port while
+// it is not offline.
+// Usage: VornLilvChecks <bundle folder> <plug-in URI> values|offline|ports|latency [seed]
 // Exits 0 when every check passed; prints one line per failed check.
 
 #include "LilvHostedPlugin.h"
@@ -94,6 +95,13 @@ void expectValues (const std::map<std::string, float>& sent, const std::map<std:
     check (equal, when + ": the plug-in sent" + describe (sent) + ", expected" + describe (expected));
 }
 
+// A value away from the parameter's default: its last choice, or a point inside its range.
+float awayFromDefault (const LilvHostedPlugin::Parameter& parameter)
+{
+    const float value = parameter.stepped ? parameter.maximum : parameter.minimum + 0.3f * (parameter.maximum - parameter.minimum);
+    return parameter.defaultValue == value ? parameter.minimum : value;
+}
+
 void checkValues (const std::string& bundle, const std::string& uri)
 {
     constexpr double rate = 48000.0;
@@ -108,12 +116,9 @@ void checkValues (const std::string& bundle, const std::string& uri)
     check (defaults.size() == 9, "the plug-in declares " + std::to_string (defaults.size()) + " parameters");
     expectValues (valuesSentOver (original), defaults, "after instantiation");
 
-    // Every parameter away from its default: its last choice, or a point inside its range.
     for (const auto& parameter : original.parameters())
     {
-        const float value = parameter.scalePoints.empty() ? parameter.minimum + 0.3f * (parameter.maximum - parameter.minimum)
-                                                          : parameter.maximum;
-        chosen[parameter.uri] = parameter.defaultValue == value ? parameter.minimum : value;
+        chosen[parameter.uri] = awayFromDefault (parameter);
         original.setParameter (parameter.uri, chosen[parameter.uri]);
     }
     valuesSentOver (original);
@@ -257,6 +262,84 @@ void checkOffline (const std::string& bundle, const std::string& uri)
 }
 
 // ---------------------------------------------------------------------------------------------
+// ports: the parameters are control ports. A port the host moves sets its parameter; a state saved
+// with the ports' values comes back whole; ports the host leaves alone do not overwrite a state
+// restored without them.
+
+void checkPortsLimitTheAudio (const std::string& bundle, const std::string& uri)
+{
+    LilvHostedPlugin plugin (bundle, uri, offlineRate, maxBlockLength);
+    check (plugin.ok(), plugin.error());
+    if (! plugin.ok())
+        return;
+    check (plugin.setControl ("techo", offlineCeilingDb), "no control port techo");
+    auto audio = loudMaterial (static_cast<int> (offlineRate / 2));
+    runInBlocks (plugin, audio, [] { return 512; });
+    std::vector<std::vector<double>> measured;
+    for (const auto& channel : audio)
+        measured.emplace_back (channel.begin(), channel.end());
+    const double truePeakDb = 20.0 * std::log10 (standardTruePeak (measured, offlineRate));
+    std::printf ("ceiling port at %.1f dB: output %.3f dBTP\n", static_cast<double> (offlineCeilingDb), truePeakDb);
+    check (truePeakDb <= offlineCeilingDb + truePeakToleranceDb && truePeakDb >= offlineCeilingDb - 0.5,
+           "with the ceiling port at " + std::to_string (offlineCeilingDb) + " dB the output reads " + std::to_string (truePeakDb) + " dBTP");
+}
+
+std::map<std::string, float> valuesAskedFor (LilvHostedPlugin& plugin)
+{
+    valuesSentOver (plugin);
+    plugin.requestValues();
+    return valuesSentOver (plugin);
+}
+
+void checkPortsCarryTheValues (const std::string& bundle, const std::string& uri)
+{
+    constexpr double rate = 48000.0;
+    LilvHostedPlugin original (bundle, uri, rate, maxBlockLength), reopened (bundle, uri, rate, maxBlockLength),
+        restoredAlone (bundle, uri, rate, maxBlockLength);
+    for (const auto* plugin : { &original, &reopened, &restoredAlone })
+        check (plugin->ok(), plugin->error());
+    if (! original.ok() || ! reopened.ok() || ! restoredAlone.ok())
+        return;
+
+    std::map<std::string, float> chosen;
+    for (const auto& parameter : original.parameters())
+        original.setControl (parameter.symbol, chosen[parameter.uri] = awayFromDefault (parameter));
+    expectValues (valuesAskedFor (original), chosen, "set through the control ports");
+
+    check (reopened.restoreState (original.savedState (LilvHostedPlugin::Ports::included), LilvHostedPlugin::Ports::included),
+           "the state saved with its ports could not be read back");
+    expectValues (valuesAskedFor (reopened), chosen, "a state saved and restored with its ports");
+
+    // A host that moved its ports, then restores a state without them: the ports it did not move
+    // again leave the restored values alone; a port it moves afterwards sets its parameter.
+    for (const auto& parameter : restoredAlone.parameters())
+    {
+        const float between = parameter.minimum + 0.6f * (parameter.maximum - parameter.minimum);
+        restoredAlone.setControl (parameter.symbol, parameter.stepped ? std::round (between) : between);
+    }
+    valuesSentOver (restoredAlone);
+    check (restoredAlone.restoreState (original.savedState()), "the state could not be read back");
+    expectValues (valuesAskedFor (restoredAlone), chosen, "a state restored without its ports, the ports not moved since");
+
+    constexpr float movedCeiling = -3.5f;
+    restoredAlone.setControl ("techo", movedCeiling);
+    check (valuesSentOver (restoredAlone).empty(), "the plug-in sends back the value of a port the host moved");
+    auto expected = chosen;
+    expected[uri + ":techo"] = movedCeiling;
+    expectValues (valuesAskedFor (restoredAlone), expected, "the ceiling port moved after the restore");
+
+    // A port that holds no number leaves its parameter as it was.
+    restoredAlone.setControl ("techo", std::nanf (""));
+    expectValues (valuesAskedFor (restoredAlone), expected, "the ceiling port set to NaN");
+}
+
+void checkPorts (const std::string& bundle, const std::string& uri)
+{
+    checkPortsLimitTheAudio (bundle, uri);
+    checkPortsCarryTheValues (bundle, uri);
+}
+
+// ---------------------------------------------------------------------------------------------
 // latency: in a host that is not offline, the latency port matches the audio of every block,
 // across quality switches made while the host runs faster than the plug-in's message thread.
 
@@ -348,7 +431,7 @@ int main (int argc, char** argv)
 {
     if (argc != 4 && argc != 5)
     {
-        std::fprintf (stderr, "usage: %s <bundle folder> <plug-in URI> values|offline|latency [seed]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <bundle folder> <plug-in URI> values|offline|ports|latency [seed]\n", argv[0]);
         return 2;
     }
     const std::string bundle = argv[1], uri = argv[2], what = argv[3];
@@ -356,6 +439,8 @@ int main (int argc, char** argv)
         checkValues (bundle, uri);
     else if (what == "offline")
         checkOffline (bundle, uri);
+    else if (what == "ports")
+        checkPorts (bundle, uri);
     else if (what == "latency")
     {
         const unsigned seed = argc == 5 ? static_cast<unsigned> (std::stoul (argv[4])) : std::random_device {}();
