@@ -34,18 +34,6 @@ bool onlyWhenInputHas (SampleFormat format)
     return format == int8 || format == int32 || format == float64;
 }
 
-std::optional<SampleFormat> requestedFormat (OutputBits requested)
-{
-    switch (requested)
-    {
-        case OutputBits::int16: return int16;
-        case OutputBits::int24: return int24;
-        case OutputBits::float32: return float32;
-        case OutputBits::keep: break;
-    }
-    return std::nullopt;
-}
-
 bool holds (const OutputFormat& format, SampleFormat sampleFormat)
 {
     return std::find (format.depths.begin(), format.depths.end(), sampleFormat) != format.depths.end();
@@ -57,6 +45,25 @@ const std::pair<SampleFormat, const char*> offered[] = { { int16, "16" }, { int2
 
 namespace AudioFiles
 {
+std::optional<SampleFormat> storedFormat (int libraryFormat)
+{
+    switch (libraryFormat & SF_FORMAT_SUBMASK)
+    {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8: return int8;
+        case SF_FORMAT_PCM_16:
+        case SF_FORMAT_ALAC_16: return int16;
+        case SF_FORMAT_PCM_24:
+        case SF_FORMAT_ALAC_20:
+        case SF_FORMAT_ALAC_24: return int24;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_ALAC_32: return int32;
+        case SF_FORMAT_FLOAT: return float32;
+        case SF_FORMAT_DOUBLE: return float64;
+        default: return std::nullopt;
+    }
+}
+
 const juce::StringArray& extensions()
 {
     static const juce::StringArray list { ".wav", ".wave", ".bwf", ".rf64", ".w64", ".aif", ".aiff", ".aifc", ".caf",
@@ -88,10 +95,10 @@ const OutputFormat* formatForOutput (const juce::File& file)
     return nullptr;
 }
 
-std::optional<SampleFormat> chooseFormat (const OutputFormat& format, OutputBits requested, std::optional<SampleFormat> input)
+std::optional<SampleFormat> chooseFormat (const OutputFormat& format, std::optional<SampleFormat> requested, std::optional<SampleFormat> input)
 {
-    if (const auto asked = requestedFormat (requested))
-        return holds (format, *asked) ? asked : std::nullopt;
+    if (requested.has_value())
+        return holds (format, *requested) ? requested : std::nullopt;
 
     if (! input.has_value())
         return holds (format, float32) ? float32 : int24;
@@ -103,11 +110,19 @@ std::optional<SampleFormat> chooseFormat (const OutputFormat& format, OutputBits
     return holds (format, float32) ? float32 : int24;
 }
 
-juce::String bitsList (const OutputFormat& format)
+std::optional<SampleFormat> parseBits (const juce::String& spelling)
+{
+    for (const auto& [sampleFormat, offeredSpelling] : offered)
+        if (spelling.trim().equalsIgnoreCase (offeredSpelling))
+            return sampleFormat;
+    return std::nullopt;
+}
+
+juce::String bitsList (const OutputFormat* format)
 {
     juce::StringArray names;
     for (const auto& [sampleFormat, spelling] : offered)
-        if (holds (format, sampleFormat))
+        if (format == nullptr || holds (*format, sampleFormat))
             names.add (spelling);
     return names.joinIntoString (", ");
 }

@@ -86,7 +86,7 @@ private:
 class Render
 {
 public:
-    Render (VornAudioProcessor& p, const juce::File& in, const juce::File& out, OutputBits b, std::atomic<float>& progressOut)
+    Render (VornAudioProcessor& p, const juce::File& in, const juce::File& out, std::optional<AudioFiles::SampleFormat> b, std::atomic<float>& progressOut)
         : processor (p), input (in), output (FileIdentity::resolved (out)), bits (b), progress (progressOut)
     {
     }
@@ -145,7 +145,7 @@ private:
         const auto chosen = AudioFiles::chooseFormat (*format, bits, reader->sampleFormat());
         if (! chosen.has_value())
             return fail ("output " + output.getFileName() + ": " + format->name + " cannot hold that bit depth; valid: "
-                         + AudioFiles::bitsList (*format));
+                         + AudioFiles::bitsList (format));
         result.format = *chosen;
 
         // A missing folder or a target that is not a regular file is refused here too, should
@@ -254,12 +254,8 @@ private:
     // says so plainly when the disk is full.
     juce::String writeFailure() const
     {
-        const auto folder = output.getParentDirectory();
         const auto reason = writer != nullptr ? writer->failure() : juce::String();
-        if (reason.containsIgnoreCase ("no space") || folder.getBytesFreeOnVolume() == 0)
-            return "could not be written: the disk holding " + folder.getFullPathName() + " is full; " + output.getFileName()
-                   + " was left as it was";
-        if (const auto cause = temporary != nullptr ? temporary->likelyCause() : juce::String(); cause.isNotEmpty())
+        if (const auto cause = temporary->likelyCause (reason); cause.isNotEmpty())
             return "could not be written: " + cause + "; " + output.getFileName() + " was left as it was";
         return "could not be written to " + output.getFullPathName() + (reason.isNotEmpty() ? " (" + reason.trimCharactersAtEnd (".") + ")" : juce::String())
                + "; it was left as it was";
@@ -287,7 +283,7 @@ private:
 
     VornAudioProcessor& processor;
     const juce::File input, output;
-    const OutputBits bits;
+    const std::optional<AudioFiles::SampleFormat> bits;
     std::atomic<float>& progress;
     std::unique_ptr<InputFile> reader;
     std::unique_ptr<TemporaryOutput> temporary;
@@ -297,7 +293,7 @@ private:
 } // namespace
 
 RenderResult renderFile (VornAudioProcessor& processor, const juce::File& input, const juce::File& output,
-                         OutputBits bits, std::atomic<float>& progress)
+                         std::optional<AudioFiles::SampleFormat> bits, std::atomic<float>& progress)
 {
     return Render (processor, input, output, bits, progress).run();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AudioFiles.h"
-#include "OutputBits.h"
 
 #include "dsp/PeakHistory.h"
 
@@ -58,5 +57,5 @@ struct RenderResult
 // when it is one) is written to a temporary file beside it, which replaces it only once complete.
 // `progress` goes from 0 to 1. Runs on any thread; the processor is this render's alone.
 RenderResult renderFile (VornAudioProcessor& processor, const juce::File& input, const juce::File& output,
-                         OutputBits bits, std::atomic<float>& progress);
+                         std::optional<AudioFiles::SampleFormat> bits, std::atomic<float>& progress);
 } // namespace vorn

@@ -44,22 +44,6 @@ juce::String logField (const juce::String& log, const juce::String& field)
     return {};
 }
 
-// Bytes a frame takes in an uncompressed file, or 0 when its samples are compressed.
-int frameBytes (int channels, int subformat)
-{
-    switch (subformat)
-    {
-        case SF_FORMAT_PCM_S8:
-        case SF_FORMAT_PCM_U8: return channels;
-        case SF_FORMAT_PCM_16: return 2 * channels;
-        case SF_FORMAT_PCM_24: return 3 * channels;
-        case SF_FORMAT_PCM_32:
-        case SF_FORMAT_FLOAT: return 4 * channels;
-        case SF_FORMAT_DOUBLE: return 8 * channels;
-        default: return 0;
-    }
-}
-
 // A data chunk the header log says is larger than the file: its claim against what is there.
 juce::String oversizedData (const juce::String& log, int bytesPerFrame, double sampleRate)
 {
@@ -143,8 +127,11 @@ namespace InputCheck
 {
 juce::String problemWith (const juce::File& file, const SF_INFO& info, const juce::String& headerLog)
 {
-    const int subformat = info.format & SF_FORMAT_SUBMASK;
-    if (const auto oversized = oversizedData (headerLog, frameBytes (info.channels, subformat), info.samplerate); oversized.isNotEmpty())
+    // Bytes a frame takes, where the samples are stored as they are (integers and floats come
+    // before the compressed encodings in the library's numbering); 0 when compressed.
+    const auto stored = AudioFiles::storedFormat (info.format);
+    const int frameBytes = stored.has_value() && (info.format & SF_FORMAT_SUBMASK) <= SF_FORMAT_DOUBLE ? stored->bits / 8 * info.channels : 0;
+    if (const auto oversized = oversizedData (headerLog, frameBytes, info.samplerate); oversized.isNotEmpty())
         return oversized;
     // A header that says "no audio" where the parser then found bytes it could not make sense of.
     if (info.frames == 0 && headerLog.contains ("Exiting parser"))

@@ -87,25 +87,6 @@ InputFile::~InputFile()
         ::close (descriptor);
 }
 
-std::optional<AudioFiles::SampleFormat> InputFile::sampleFormat() const noexcept
-{
-    switch (info.format & SF_FORMAT_SUBMASK)
-    {
-        case SF_FORMAT_PCM_S8:
-        case SF_FORMAT_PCM_U8: return AudioFiles::SampleFormat { 8, false };
-        case SF_FORMAT_PCM_16:
-        case SF_FORMAT_ALAC_16: return AudioFiles::SampleFormat { 16, false };
-        case SF_FORMAT_PCM_24:
-        case SF_FORMAT_ALAC_20:
-        case SF_FORMAT_ALAC_24: return AudioFiles::SampleFormat { 24, false };
-        case SF_FORMAT_PCM_32:
-        case SF_FORMAT_ALAC_32: return AudioFiles::SampleFormat { 32, false };
-        case SF_FORMAT_FLOAT: return AudioFiles::SampleFormat { 32, true };
-        case SF_FORMAT_DOUBLE: return AudioFiles::SampleFormat { 64, true };
-        default: return std::nullopt;
-    }
-}
-
 int InputFile::read (juce::AudioBuffer<double>& buffer, int count)
 {
     const auto channelCount = static_cast<size_t> (info.channels);

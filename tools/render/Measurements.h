@@ -6,10 +6,17 @@
 
 #include <ebur128.h>
 
+#include <limits>
 #include <vector>
 
 namespace vorn
 {
+// A linear level in dB; -infinity for silence.
+inline double levelDb (double magnitude)
+{
+    return juce::Decibels::gainToDecibels (magnitude, -std::numeric_limits<double>::infinity());
+}
+
 // True peak and integrated loudness of one signal as a standard meter reads them (libebur128:
 // BS.1770-4, true peak by 4x oversampling below 96 kHz).
 class LoudnessMeter

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputBits.h"
+#include "AudioFiles.h"
 
 #include <juce_core/juce_core.h>
 
@@ -30,8 +30,8 @@ struct RenderOptions
     // order, applied after the preset.
     std::vector<std::pair<juce::String, float>> parameterValues;
 
-    OutputBits bits = OutputBits::keep;
-    int jobs = 0; // 0: one per core
+    std::optional<AudioFiles::SampleFormat> bits; // none: the input's depth where the format holds it
+    int jobs = 0;                                 // 0: one per core
     bool help = false;
     bool version = false;
 };

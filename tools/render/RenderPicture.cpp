@@ -1,5 +1,6 @@
 #include "RenderPicture.h"
 
+#include "Measurements.h"
 #include "ProcessorSettings.h"
 #include "Summary.h"
 #include "TemporaryOutput.h"
@@ -35,15 +36,10 @@ juce::String text (const char* spanish, const char* english)
     return juce::String::fromUTF8 (isEnglish() ? english : spanish);
 }
 
-// As the summary gives them (two decimals), with the interface's minus sign.
-juce::String levelText (double magnitude)
+// A level in dB or LUFS as the summary gives it (two decimals), with the interface's minus sign.
+juce::String levelText (double db, bool showPlus)
 {
-    return magnitude > 0.0 ? formatNumber (20.0 * std::log10 (magnitude), 2, true) : minusInfinityText();
-}
-
-juce::String loudnessText (double lufs)
-{
-    return std::isfinite (lufs) ? formatNumber (lufs, 2, false) : minusInfinityText();
+    return std::isfinite (db) ? formatNumber (db, 2, showPlus) : minusInfinityText();
 }
 
 void paintTitle (juce::Graphics& g, VornAudioProcessor& processor, const RenderResult& result, const JobPlan& job)
@@ -88,12 +84,12 @@ void paintFigures (juce::Graphics& g, const RenderResult& result)
         juce::Colour colour;
     };
     const Figure figures[] = {
-        { text ("TRUE PEAK DE LA ENTRADA", "INPUT TRUE PEAK"), levelText (result.inputTruePeak) + " dBTP",
+        { text ("TRUE PEAK DE LA ENTRADA", "INPUT TRUE PEAK"), levelText (levelDb (result.inputTruePeak), true) + " dBTP",
           result.inputTruePeak > 1.0 ? Palette::red : Palette::text },
-        { text ("TRUE PEAK DE LA SALIDA", "OUTPUT TRUE PEAK"), levelText (result.outputTruePeak) + " dBTP",
+        { text ("TRUE PEAK DE LA SALIDA", "OUTPUT TRUE PEAK"), levelText (levelDb (result.outputTruePeak), true) + " dBTP",
           result.outputTruePeak > ceiling * 1.0001 ? Palette::red : Palette::grey },
         { text ("SONORIDAD: ENTRADA → SALIDA", "LOUDNESS: INPUT → OUTPUT"),
-          loudnessText (result.inputLoudness) + juce::String::fromUTF8 (" → ") + loudnessText (result.outputLoudness) + " LUFS"
+          levelText (result.inputLoudness, false) + juce::String::fromUTF8 (" → ") + levelText (result.outputLoudness, false) + " LUFS"
               + (gained.has_value() ? "  (" + formatNumber (*gained, 2, true) + " LU)" : juce::String()),
           Palette::text },
         { text ("TECHO", "CEILING"), formatNumber (result.ceilingDb, 2, false) + " dB", Palette::blue },

@@ -1,6 +1,7 @@
 #include "Summary.h"
 
 #include "AudioFiles.h"
+#include "Measurements.h"
 
 #include <cmath>
 #include <cstdio>
@@ -36,21 +37,18 @@ juce::var finiteOrNull (double value)
 // "+3.52" for a linear level, "-inf" for silence.
 juce::String decibels (double magnitude)
 {
-    return magnitude > 0.0 ? signedText (20.0 * std::log10 (magnitude)) : juce::String ("-inf");
+    return magnitude > 0.0 ? signedText (levelDb (magnitude)) : juce::String ("-inf");
 }
 
-juce::var decibelsOrNull (double magnitude)
+// "-8.90" for a loudness in LUFS, "-inf" when it could not be measured.
+juce::String loudness (double lufs)
 {
-    return magnitude > 0.0 ? finiteOrNull (20.0 * std::log10 (magnitude)) : juce::var();
+    return std::isfinite (lufs) ? juce::String (lufs, 2) : juce::String ("-inf");
 }
 } // namespace
 
 namespace Summary
 {
-juce::String loudness (double lufs)
-{
-    return std::isfinite (lufs) ? juce::String (lufs, 2) : juce::String ("-inf");
-}
 
 std::optional<double> loudnessGained (const RenderResult& result)
 {
@@ -97,8 +95,8 @@ juce::var toJson (const JobPlan& job, const RenderResult& result, const juce::St
     object->setProperty ("sampleFormat", AudioFiles::describe (result.format));
     object->setProperty ("settings", settings);
     object->setProperty ("ceilingDb", result.ceilingDb);
-    object->setProperty ("truePeakInDbtp", decibelsOrNull (result.inputTruePeak));
-    object->setProperty ("truePeakOutDbtp", decibelsOrNull (result.outputTruePeak));
+    object->setProperty ("truePeakInDbtp", finiteOrNull (levelDb (result.inputTruePeak)));
+    object->setProperty ("truePeakOutDbtp", finiteOrNull (levelDb (result.outputTruePeak)));
     object->setProperty ("loudnessInLufs", finiteOrNull (result.inputLoudness));
     object->setProperty ("loudnessOutLufs", finiteOrNull (result.outputLoudness));
     const auto gained = loudnessGained (result);

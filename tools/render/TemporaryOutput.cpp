@@ -27,19 +27,12 @@ constexpr int exitAfterSignal = 128;
 // More than any batch has open at once (one output and one picture per job, and the JSON).
 constexpr int maxOpen = 1024;
 
-// The paths a signal handler must delete. A slot's path is written before the slot is marked
-// ready and the mark is taken off before the slot is reused, so the handler, which may interrupt
-// any thread at any point, only ever reads whole paths. Only async-signal-safe calls are made there.
-enum SlotState : int
-{
-    freeSlot,
-    writingSlot,
-    readySlot
-};
-
+// The paths a signal handler must delete. A slot is claimed and its path written only while the
+// thread is counted in `creating` (below), and the handler reads the slots only once no thread is,
+// so it only ever reads whole paths. Only async-signal-safe calls are made there.
 struct Slot
 {
-    std::atomic<int> state { freeSlot };
+    std::atomic<bool> used { false };
     char path[PATH_MAX] {};
 };
 
@@ -71,12 +64,11 @@ int claimSlot (const juce::File& file)
         return -1;
     for (int i = 0; i < maxOpen; ++i)
     {
-        int expected = freeSlot;
+        bool expected = false;
         auto& slot = slots[static_cast<size_t> (i)];
-        if (slot.state.compare_exchange_strong (expected, writingSlot))
+        if (slot.used.compare_exchange_strong (expected, true))
         {
             std::strcpy (slot.path, path.toRawUTF8());
-            slot.state.store (readySlot);
             return i;
         }
     }
@@ -86,7 +78,7 @@ int claimSlot (const juce::File& file)
 void releaseSlot (int index)
 {
     if (index >= 0)
-        slots[static_cast<size_t> (index)].state.store (freeSlot);
+        slots[static_cast<size_t> (index)].used.store (false);
 }
 
 void deleteTemporaries()
@@ -96,7 +88,7 @@ void deleteTemporaries()
     {
     }
     for (auto& slot : slots)
-        if (slot.state.load() == readySlot)
+        if (slot.used.load())
             ::unlink (slot.path);
 }
 
@@ -333,20 +325,20 @@ juce::String TemporaryOutput::problemWithTarget (const juce::File& targetFile, b
     }
 }
 
-juce::String TemporaryOutput::likelyCause() const
+juce::String TemporaryOutput::likelyCause (const juce::String& reported) const
 {
+    struct statvfs volume
+    {
+    };
+    if (reported.containsIgnoreCase ("no space") || (::fstatvfs (descriptor, &volume) == 0 && volume.f_bavail == 0))
+        return explainFailure (ENOSPC, target);
     struct stat written
     {
     };
     rlimit limit {};
-    if (descriptor >= 0 && ::fstat (descriptor, &written) == 0 && ::getrlimit (RLIMIT_FSIZE, &limit) == 0
-        && limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t> (written.st_size) >= limit.rlim_cur)
+    if (::fstat (descriptor, &written) == 0 && ::getrlimit (RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && static_cast<rlim_t> (written.st_size) >= limit.rlim_cur)
         return explainFailure (EFBIG, target);
-    struct statvfs volume
-    {
-    };
-    if (descriptor >= 0 && ::fstatvfs (descriptor, &volume) == 0 && volume.f_bavail == 0)
-        return explainFailure (ENOSPC, target);
     return {};
 }
 
