@@ -3,14 +3,13 @@
 #include "AudioFiles.h"
 #include "CommandLineText.h"
 #include "FileIdentity.h"
-
 #include "TemporaryOutput.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
-#include <tuple>
+#include <utility>
 
 namespace vorn
 {
@@ -111,32 +110,29 @@ std::map<FileIdentity, juce::File> checkOutputs (std::vector<JobPlan>& jobs, con
                 job.error = message;
         };
 
-        const FileIdentity output (job.output);
-        const std::optional<FileIdentity> picture = job.picture != juce::File() ? std::optional<FileIdentity> (job.picture) : std::nullopt;
-        for (const auto& [what, file, identity] : { std::tuple ("output", job.output, std::optional<FileIdentity> (output)),
-                                                    std::tuple ("picture", job.picture, picture) })
+        std::vector<FileIdentity> targets;
+        for (const auto& [what, file] : { std::pair ("output", job.output), std::pair ("picture", job.picture) })
         {
-            if (! identity.has_value())
+            if (file == juce::File())
                 continue;
+            const FileIdentity identity (file);
             const auto named = juce::String ("the ") + what + " " + file.getFullPathName();
-            if (const auto found = inputs.find (*identity); found != inputs.end())
+            if (const auto found = inputs.find (identity); found != inputs.end())
                 refuse (named + (found->second == i ? " is the input itself" : " is the input " + jobs[found->second].input.getFullPathName()));
-            if (preset.has_value() && *identity == *preset)
+            if (preset.has_value() && identity == *preset)
                 refuse (named + " is the --preset-file");
-            if (const auto found = written.find (*identity); found != written.end())
+            if (const auto found = written.find (identity); found != written.end())
                 refuse ("writes to the same file as " + found->second.getFullPathName());
             if (const auto problem = TemporaryOutput::problemWithTarget (file, foldersMayBeMade); problem.isNotEmpty())
                 refuse (juce::String (what) + ": " + problem);
+            targets.push_back (identity);
         }
-        if (picture.has_value() && *picture == output)
+        if (targets.size() == 2 && targets[0] == targets[1])
             refuse ("the picture and the output are the same file, " + job.output.getFullPathName());
 
         if (job.error.isEmpty())
-        {
-            written.emplace (output, job.input);
-            if (picture.has_value())
-                written.emplace (*picture, job.input);
-        }
+            for (const auto& identity : targets)
+                written.emplace (identity, job.input);
     }
     return written;
 }

@@ -13,15 +13,6 @@ namespace vorn
 {
 class VornAudioProcessor;
 
-// The sample rates rendered, from telephone audio to four times 192 kHz. Far below the lowest the
-// loudness meter refuses the rate or fails inside (16 and 17 Hz crash it); refusing outside the
-// range up front keeps such a file an input problem, stated before anything is written.
-namespace RenderLimits
-{
-constexpr int lowestRate = 8000;
-constexpr int highestRate = 768000;
-} // namespace RenderLimits
-
 // What one render did, or why it did not happen.
 struct RenderResult
 {
@@ -47,9 +38,10 @@ struct RenderResult
     // and the cut of each window of the largest cut's definition.
     std::vector<PeakHistoryEntry> entries;
     std::vector<float> windowCuts;
-    int samplesPerEntry = 1, samplesPerWindow = 1;
 
     bool succeeded() const noexcept { return error.isEmpty(); }
+    double seconds() const noexcept { return static_cast<double> (length) / sampleRate; }
+    double latencyMs() const noexcept { return 1000.0 * latency / sampleRate; }
 };
 
 // Renders `input` through the processor, whose parameters are already set, into `output` as a

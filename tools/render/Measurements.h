@@ -59,10 +59,8 @@ public:
     // The cut of each window, in dB (0 where nothing was cut), and the largest of them.
     const std::vector<float>& windowCuts() const noexcept { return cuts; }
     float largestCutDb() const noexcept;
-    int samplesPerWindow() const noexcept { return windowLength; }
 
     const std::vector<PeakHistoryEntry>& entries() const noexcept { return pictureEntries; }
-    int samplesPerEntry() const noexcept { return entryLength; }
 
 private:
     void closeWindow();

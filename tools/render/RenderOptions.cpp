@@ -200,7 +200,7 @@ private:
         const auto spelling = name == "-h" ? juce::String ("--help") : name;
         if (seen.contains (spelling))
         {
-            fail (spelling + " is given twice");
+            result.error = spelling + " is given twice";
             return;
         }
         seen.add (spelling);
@@ -208,13 +208,13 @@ private:
         const auto* found = findOption (spelling);
         if (found == nullptr)
         {
-            fail ("unknown option " + name + " (see --help)");
+            result.error = "unknown option " + name + " (see --help)";
             return;
         }
         if (found->value == nullptr)
         {
             if (attached.has_value())
-                fail (name + " takes no value");
+                result.error = name + " takes no value";
             else if (found->kind == Kind::flag)
                 options.*(found->flag) = true;
             else
@@ -225,7 +225,7 @@ private:
         const auto given = attached.has_value() ? attached : (next < arguments.size() ? std::optional (arguments[next++]) : std::nullopt);
         if (! given.has_value() || (found->kind == Kind::text && given->isEmpty()))
         {
-            fail (name + " needs a value");
+            result.error = name + " needs a value";
             return;
         }
         switch (found->kind)
@@ -240,24 +240,16 @@ private:
         }
     }
 
-    void fail (const juce::String& message)
-    {
-        if (result.error.isEmpty())
-            result.error = message;
-    }
-
     void numberValue (const Option& option, const juce::String& given)
     {
         const auto* parameter = parameters.getParameter (option.parameterId);
         const auto range = parameter->getNormalisableRange();
         const auto parsed = CommandLineText::strictNumber (given);
         if (! parsed.has_value() || *parsed < range.start || *parsed > range.end)
-        {
-            fail (juce::String (option.name) + ": " + given.quoted() + " is not valid; valid: " + number (range.start)
-                  + " to " + number (range.end) + " " + parameter->getLabel());
-            return;
-        }
-        result.options.parameterValues.emplace_back (option.parameterId, static_cast<float> (*parsed));
+            result.error = juce::String (option.name) + ": " + given.quoted() + " is not valid; valid: " + number (range.start) + " to "
+                           + number (range.end) + " " + parameter->getLabel();
+        else
+            result.options.parameterValues.emplace_back (option.parameterId, static_cast<float> (*parsed));
     }
 
     void choiceValue (const Option& option, const juce::String& given)
@@ -265,8 +257,8 @@ private:
         const int index = choiceIndex (option, given);
         if (index < 0)
         {
-            fail (juce::String (option.name) + ": " + given.quoted() + " is not valid; valid: " + option.spellings.joinIntoString (", ")
-                  + (option.spanish.isEmpty() ? juce::String() : "; in Spanish: " + option.spanish.joinIntoString (", ")));
+            result.error = juce::String (option.name) + ": " + given.quoted() + " is not valid; valid: " + option.spellings.joinIntoString (", ")
+                           + (option.spanish.isEmpty() ? juce::String() : "; in Spanish: " + option.spanish.joinIntoString (", "));
             return;
         }
 
@@ -282,18 +274,16 @@ private:
     {
         result.options.bits = AudioFiles::parseBits (given);
         if (! result.options.bits.has_value())
-            fail ("--bits: " + given.quoted() + " is not valid; valid: " + AudioFiles::bitsList());
+            result.error = "--bits: " + given.quoted() + " is not valid; valid: " + AudioFiles::bitsList();
     }
 
     void jobsValue (const juce::String& given)
     {
         const auto parsed = CommandLineText::strictNumber (given);
         if (! parsed.has_value() || *parsed != std::round (*parsed) || *parsed < 1 || *parsed > maxJobs)
-        {
-            fail ("--jobs: " + given.quoted() + " is not valid; valid: 1 to " + juce::String (maxJobs));
-            return;
-        }
-        result.options.jobs = static_cast<int> (*parsed);
+            result.error = "--jobs: " + given.quoted() + " is not valid; valid: 1 to " + juce::String (maxJobs);
+        else
+            result.options.jobs = static_cast<int> (*parsed);
     }
 
     const juce::StringArray& arguments;

@@ -23,11 +23,6 @@ juce::String signedText (double value)
     return (value >= 0.0 ? "+" : "") + juce::String (value, 2);
 }
 
-double latencyMs (const RenderResult& result)
-{
-    return 1000.0 * result.latency / result.sampleRate;
-}
-
 // JSON has no infinities: a level that does not exist is null.
 juce::var finiteOrNull (double value)
 {
@@ -59,20 +54,19 @@ std::optional<double> loudnessGained (const RenderResult& result)
 
 juce::String describe (const JobPlan& job, const RenderResult& result, const juce::String& settings)
 {
-    const double seconds = static_cast<double> (result.length) / result.sampleRate;
     const auto gained = loudnessGained (result);
 
     juce::String text;
     text << job.input.getFullPathName() << " -> " << job.output.getFullPathName() << "\n"
          << "  " << juce::String (result.sampleRate, 0) << " Hz, " << channelsText (result.channels) << ", "
-         << juce::String (seconds, 3) << " s, " << AudioFiles::describe (result.format) << "\n"
+         << juce::String (result.seconds(), 3) << " s, " << AudioFiles::describe (result.format) << "\n"
          << "  settings: " << settings << "\n"
          << "  true peak: in " << decibels (result.inputTruePeak) << " dBTP, out " << decibels (result.outputTruePeak)
          << " dBTP; ceiling " << juce::String (result.ceilingDb, 2) << " dB\n"
          << "  loudness: in " << loudness (result.inputLoudness) << " LUFS, out " << loudness (result.outputLoudness)
          << " LUFS, gained " << (gained.has_value() ? signedText (*gained) + " LU" : juce::String ("n/a (under 0.4 s, or silent)")) << "\n"
          << "  largest cut: " << juce::String (result.largestCutDb, 2) << " dB; latency compensated: " << result.latency
-         << " samples (" << juce::String (latencyMs (result), 2) << " ms)\n";
+         << " samples (" << juce::String (result.latencyMs(), 2) << " ms)\n";
     if (result.nonFiniteSamples > 0)
         text << "  non-finite input: " << result.nonFiniteSamples << " NaN or infinite samples read as 0, as the processor reads them\n";
     if (result.clippedSamples > 0)
@@ -91,7 +85,7 @@ juce::var toJson (const JobPlan& job, const RenderResult& result, const juce::St
     object->setProperty ("picture", job.picture != juce::File() ? juce::var (job.picture.getFullPathName()) : juce::var());
     object->setProperty ("sampleRate", result.sampleRate);
     object->setProperty ("channels", result.channels);
-    object->setProperty ("seconds", static_cast<double> (result.length) / result.sampleRate);
+    object->setProperty ("seconds", result.seconds());
     object->setProperty ("sampleFormat", AudioFiles::describe (result.format));
     object->setProperty ("settings", settings);
     object->setProperty ("ceilingDb", result.ceilingDb);
@@ -103,7 +97,7 @@ juce::var toJson (const JobPlan& job, const RenderResult& result, const juce::St
     object->setProperty ("loudnessGainedLu", gained.has_value() ? juce::var (*gained) : juce::var());
     object->setProperty ("largestCutDb", result.largestCutDb);
     object->setProperty ("latencySamples", result.latency);
-    object->setProperty ("latencyMs", latencyMs (result));
+    object->setProperty ("latencyMs", result.latencyMs());
     object->setProperty ("nonFiniteInputSamples", result.nonFiniteSamples);
     object->setProperty ("clippedSamples", result.clippedSamples);
     return juce::var (object);

@@ -306,23 +306,16 @@ juce::String TemporaryOutput::problemWithTarget (const juce::File& targetFile, b
     }
 
     // Not there: the nearest folder that exists must be a folder, and, unless folders are made,
-    // the file's own.
-    const auto resolvedTarget = FileIdentity::resolved (targetFile);
-    for (auto folder = resolvedTarget.getParentDirectory();; folder = folder.getParentDirectory())
-    {
-        if (::stat (folder.getFullPathName().toRawUTF8(), &status) == 0)
-        {
-            if (! S_ISDIR (status.st_mode))
-                return folder.getFullPathName() + " is a file, not a folder";
-            if (! foldersMayBeMade && folder != resolvedTarget.getParentDirectory())
-                return "the folder " + resolvedTarget.getParentDirectory().getFullPathName() + " does not exist";
-            return {};
-        }
-        if (errno == ENOTDIR)
-            continue; // a file further up is named when the walk reaches it
-        if (folder.isRoot())
-            return {};
-    }
+    // the file's own. (Below a file, nothing exists: the walk goes on up to the file and names it.)
+    const auto parent = FileIdentity::resolved (targetFile).getParentDirectory();
+    auto folder = parent;
+    while (! folder.exists() && ! folder.isRoot())
+        folder = folder.getParentDirectory();
+    if (folder.exists() && ! folder.isDirectory())
+        return folder.getFullPathName() + " is a file, not a folder";
+    if (! foldersMayBeMade && folder != parent)
+        return "the folder " + parent.getFullPathName() + " does not exist";
+    return {};
 }
 
 juce::String TemporaryOutput::likelyCause (const juce::String& reported) const
