@@ -39,6 +39,22 @@ bool holds (const OutputFormat& format, SampleFormat sampleFormat)
     return std::find (format.depths.begin(), format.depths.end(), sampleFormat) != format.depths.end();
 }
 
+// libsndfile's encodings of samples as they are, by the sample format each holds; the first of a
+// sample format is the one written.
+constexpr std::pair<int, SampleFormat> encodings[] = {
+    { SF_FORMAT_PCM_S8, int8 },
+    { SF_FORMAT_PCM_16, int16 },
+    { SF_FORMAT_PCM_24, int24 },
+    { SF_FORMAT_PCM_32, int32 },
+    { SF_FORMAT_FLOAT, float32 },
+    { SF_FORMAT_DOUBLE, float64 },
+    { SF_FORMAT_PCM_U8, int8 },
+    { SF_FORMAT_ALAC_16, int16 },
+    { SF_FORMAT_ALAC_20, int24 },
+    { SF_FORMAT_ALAC_24, int24 },
+    { SF_FORMAT_ALAC_32, int32 },
+};
+
 // The formats --bits offers, as it spells them.
 const std::pair<SampleFormat, const char*> offered[] = { { int16, "16" }, { int24, "24" }, { float32, "32f" } };
 } // namespace
@@ -47,21 +63,21 @@ namespace AudioFiles
 {
 std::optional<SampleFormat> storedFormat (int libraryFormat)
 {
-    switch (libraryFormat & SF_FORMAT_SUBMASK)
-    {
-        case SF_FORMAT_PCM_S8:
-        case SF_FORMAT_PCM_U8: return int8;
-        case SF_FORMAT_PCM_16:
-        case SF_FORMAT_ALAC_16: return int16;
-        case SF_FORMAT_PCM_24:
-        case SF_FORMAT_ALAC_20:
-        case SF_FORMAT_ALAC_24: return int24;
-        case SF_FORMAT_PCM_32:
-        case SF_FORMAT_ALAC_32: return int32;
-        case SF_FORMAT_FLOAT: return float32;
-        case SF_FORMAT_DOUBLE: return float64;
-        default: return std::nullopt;
-    }
+    for (const auto& [encoding, sampleFormat] : encodings)
+        if ((libraryFormat & SF_FORMAT_SUBMASK) == encoding)
+            return sampleFormat;
+    return std::nullopt;
+}
+
+int writtenFormat (int majorFormat, SampleFormat samples)
+{
+    // RIFF files hold 8-bit samples unsigned.
+    if (samples == int8 && (majorFormat == SF_FORMAT_WAV || majorFormat == SF_FORMAT_RF64 || majorFormat == SF_FORMAT_W64))
+        return majorFormat | SF_FORMAT_PCM_U8;
+    for (const auto& [encoding, sampleFormat] : encodings)
+        if (sampleFormat == samples)
+            return majorFormat | encoding;
+    return majorFormat;
 }
 
 const juce::StringArray& extensions()

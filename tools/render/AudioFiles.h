@@ -25,6 +25,9 @@ struct SampleFormat
 // depth of its own (MP3, Ogg).
 std::optional<SampleFormat> storedFormat (int libraryFormat);
 
+// libsndfile's format for a file of `majorFormat` holding `samples`.
+int writtenFormat (int majorFormat, SampleFormat samples);
+
 // A format the renderer writes, with the sample formats it holds, shallowest first (floats last).
 struct OutputFormat
 {

@@ -17,11 +17,6 @@ namespace
 {
 constexpr const char* pictureExtension = ".png";
 
-juce::File fromWorkingFolder (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
 // The audio files of an input folder with where each goes under the output folder. Subfolders are
 // searched with --recursive, once each however they are linked; the output and picture folders are
 // never searched; without --recursive each subfolder is named as skipped. A name that is not UTF-8
@@ -158,13 +153,6 @@ juce::String checkJson (const juce::File& json, const juce::File& outDir, const 
     return {};
 }
 
-juce::String checkPictureName (const juce::String& png)
-{
-    if (! png.endsWithIgnoreCase (pictureExtension))
-        return "--png: " + png.quoted() + " does not end in .png; the picture is a PNG, so name it so";
-    return {};
-}
-
 // A folder for outputs may be missing (it is made when a job first writes into it), but not be a
 // file, nor lie under one.
 juce::String checkFolder (const char* option, const juce::File& folder)
@@ -196,8 +184,8 @@ BatchPlan planSingle (const RenderOptions& options)
     if (options.png.isNotEmpty() && plan.error.isEmpty())
     {
         job.picture = fromWorkingFolder (options.png);
-        if (const auto error = checkPictureName (options.png); error.isNotEmpty())
-            plan.error = error;
+        if (! options.png.endsWithIgnoreCase (pictureExtension))
+            plan.error = "--png: " + options.png.quoted() + " does not end in .png; the picture is a PNG, so name it so";
         else if (job.picture.isDirectory())
             plan.error = "--png: " + options.png + " is a folder";
         else if (const auto problem = TemporaryOutput::problemWithTarget (job.picture, false); problem.isNotEmpty())

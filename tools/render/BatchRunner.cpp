@@ -118,12 +118,8 @@ private:
         {
             const size_t index = next++;
             const auto& plan = jobs[index];
-            if (plan.error.isNotEmpty())
-            {
-                fail (index, plan.error);
-                continue;
-            }
-            if (const auto error = options.outDir.isNotEmpty() ? folders.makeFor (plan) : juce::String(); error.isNotEmpty())
+            const auto error = plan.error.isNotEmpty() || options.outDir.isEmpty() ? plan.error : folders.makeFor (plan);
+            if (error.isNotEmpty())
             {
                 fail (index, error);
                 continue;
@@ -227,7 +223,7 @@ private:
             return written;
         }
 
-        const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (options.json);
+        const auto target = fromWorkingFolder (options.json);
         if (const auto error = folders.make (target.getParentDirectory()); error.isNotEmpty())
         {
             bar.print (stderr, "vorn-render: --json: " + error + "\n");

@@ -46,11 +46,6 @@ int makeFinite (juce::AudioBuffer<double>& buffer, int count)
     return replaced;
 }
 
-juce::AudioChannelSet channelSetFor (int channels)
-{
-    return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-}
-
 class Render
 {
 public:
@@ -67,13 +62,7 @@ public:
             if (process())
                 finishOutput();
         }
-        if (! result.succeeded())
-        {
-            writer.reset();
-            reader.reset();
-            temporary.reset(); // deletes what was written
-        }
-        return std::move (result);
+        return std::move (result); // what a failed render wrote goes with its temporary output, when this render goes
     }
 
 private:
@@ -135,8 +124,8 @@ private:
     void prepare()
     {
         juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (channelSetFor (result.channels));
-        layout.outputBuses.add (channelSetFor (result.channels));
+        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (result.channels));
+        layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (result.channels));
         processor.setBusesLayout (layout);
 
         processor.setNonRealtime (true);
@@ -238,12 +227,10 @@ private:
     // it was all written (a write cut short is not always reported). Then it replaces the output.
     bool finishOutput()
     {
-        const bool closed = writer->close();
-        const auto failure = closed ? juce::String() : writeFailure();
+        if (! writer->close())
+            return fail (writeFailure());
         writer.reset();
         reader.reset();
-        if (! closed)
-            return fail (failure);
 
         const InputFile check (temporary->getFile());
         if (check.problem().isNotEmpty() || check.frames() != result.length || check.channels() != result.channels)

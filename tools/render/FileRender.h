@@ -42,6 +42,7 @@ struct RenderResult
     bool succeeded() const noexcept { return error.isEmpty(); }
     double seconds() const noexcept { return static_cast<double> (length) / sampleRate; }
     double latencyMs() const noexcept { return 1000.0 * latency / sampleRate; }
+    double loudnessGained() const noexcept { return outputLoudness - inputLoudness; } // in LU; not finite unless both were measured
 };
 
 // Renders `input` through the processor, whose parameters are already set, into `output` as a

@@ -16,11 +16,7 @@ namespace
 constexpr int logSize = 16384;
 
 // libsndfile keeps the error and header log of a failed open in one place for the whole process.
-std::mutex& openLock()
-{
-    static std::mutex lock;
-    return lock;
-}
+std::mutex openLock;
 
 juce::String libraryLog (SNDFILE* file)
 {
@@ -69,7 +65,7 @@ InputFile::InputFile (const juce::File& source)
     }
     sizeAtOpen = status.st_size;
 
-    const std::scoped_lock lock (openLock());
+    const std::scoped_lock lock (openLock);
     file = sf_open_fd (descriptor, SFM_READ, &info, SF_FALSE);
     if (file == nullptr)
     {

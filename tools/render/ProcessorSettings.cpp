@@ -18,11 +18,6 @@ namespace
 // Far more than any preset the plug-in saves (a few kilobytes).
 constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
-juce::File presetFileOf (const RenderOptions& options)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (options.presetFile);
-}
-
 // The English name people know a parameter by, with the ID the file uses.
 juce::String fieldName (const juce::String& id)
 {
@@ -49,10 +44,6 @@ juce::String valueText (juce::RangedAudioParameter& parameter, float value)
     return juce::String (value, 2);
 }
 
-juce::String signedNumber (float number, int decimals)
-{
-    return (number > 0.0f ? "+" : "") + juce::String (number, decimals);
-}
 // The factory preset with this English or Spanish name (case and accents ignored), or -1.
 int factoryPresetIndex (const juce::String& name)
 {
@@ -63,7 +54,6 @@ int factoryPresetIndex (const juce::String& name)
             return static_cast<int> (i);
     return -1;
 }
-
 } // namespace
 
 namespace ProcessorSettings
@@ -83,7 +73,7 @@ juce::String checkPreset (const RenderOptions& options)
 
     if (options.presetFile.isNotEmpty())
     {
-        const auto file = presetFileOf (options);
+        const auto file = fromWorkingFolder (options.presetFile);
         if (file.isDirectory())
             return "--preset-file: " + file.getFullPathName() + " is a folder, not a preset file";
         struct stat status
@@ -110,7 +100,7 @@ juce::StringArray presetFileRepairs (const RenderOptions& options)
     if (options.presetFile.isEmpty())
         return repairs;
 
-    const auto file = presetFileOf (options);
+    const auto file = fromWorkingFolder (options.presetFile);
     VornAudioProcessor loaded;
     loadUserPreset (loaded, file);
     const auto tree = PresetFiles::readPresetTree (file);
@@ -141,7 +131,7 @@ void apply (VornAudioProcessor& processor, const RenderOptions& options)
     if (options.preset.isNotEmpty())
         applyFactoryPreset (processor, factoryPresetIndex (options.preset));
     if (options.presetFile.isNotEmpty())
-        loadUserPreset (processor, juce::File::getCurrentWorkingDirectory().getChildFile (options.presetFile));
+        loadUserPreset (processor, fromWorkingFolder (options.presetFile));
 
     for (const auto& [id, number] : options.parameterValues)
         if (auto* parameter = processor.parameters.getParameter (id))
@@ -154,7 +144,7 @@ juce::String describe (const VornAudioProcessor& processor)
     return juce::String (infoFor (parameters.clipMode()).englishName)
            + ", ceiling " + juce::String (parameters.ceiling.get(), 2) + " dB"
            + ", softness " + juce::String (parameters.softness.get(), 1) + " %"
-           + ", gain " + signedNumber (parameters.gain.get(), 2) + " dB"
+           + ", gain " + (parameters.gain.get() > 0.0f ? "+" : "") + juce::String (parameters.gain.get(), 2) + " dB"
            + ", " + describeQuality (processor, true)
            + ", delta " + (parameters.delta.get() ? "on" : "off")
            + ", bypass " + (parameters.bypass.get() ? "on" : "off");

@@ -36,6 +36,9 @@ struct RenderOptions
     bool version = false;
 };
 
+// A path given on the command line, relative to the working folder.
+inline juce::File fromWorkingFolder (const juce::String& path) { return juce::File::getCurrentWorkingDirectory().getChildFile (path); }
+
 struct ParsedOptions
 {
     RenderOptions options;

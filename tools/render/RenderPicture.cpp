@@ -2,7 +2,6 @@
 
 #include "Measurements.h"
 #include "ProcessorSettings.h"
-#include "Summary.h"
 #include "TemporaryOutput.h"
 #include "WholeFileWave.h"
 
@@ -50,7 +49,6 @@ void paintTitle (juce::Graphics& g, VornAudioProcessor& processor, const RenderR
     g.setFont (boldFont (titleFontHeight));
     g.drawText (title, area.removeFromTop (22.0f), juce::Justification::bottomLeft, true);
 
-    const bool english = isEnglish();
     const auto& parameters = processor.params();
     const juce::StringArray details {
         juce::String (result.sampleRate, 0) + " Hz " + (result.channels == 1 ? "mono" : BilingualText { "estéreo", "stereo" }.current()),
@@ -58,7 +56,7 @@ void paintTitle (juce::Graphics& g, VornAudioProcessor& processor, const RenderR
         PanelTexts::modeFace (parameters.clipMode()).current(),
         PanelTexts::softnessCaption.current() + " " + formatNumber (parameters.softness.get(), 0, false) + " %",
         PanelTexts::gainCaption.current() + " " + formatNumber (parameters.gain.get(), 1, true) + " dB",
-        ProcessorSettings::describeQuality (processor, english),
+        ProcessorSettings::describeQuality (processor, isEnglish()),
     };
     g.setColour (Palette::textDim);
     g.setFont (regularFont (detailFontHeight));
@@ -72,7 +70,7 @@ void paintFigures (juce::Graphics& g, const RenderResult& result)
     g.fillRoundedRectangle (panel.toFloat(), cornerSize);
 
     const double ceiling = decibelsToGain (result.ceilingDb);
-    const auto gained = Summary::loudnessGained (result);
+    const auto gained = result.loudnessGained();
     struct Figure
     {
         juce::String caption, value;
@@ -85,7 +83,7 @@ void paintFigures (juce::Graphics& g, const RenderResult& result)
           result.outputTruePeak > ceiling * 1.0001 ? Palette::red : Palette::grey },
         { BilingualText { "SONORIDAD: ENTRADA → SALIDA", "LOUDNESS: INPUT → OUTPUT" }.current(),
           levelText (result.inputLoudness, false) + juce::String::fromUTF8 (" → ") + levelText (result.outputLoudness, false) + " LUFS"
-              + (gained.has_value() ? "  (" + formatNumber (*gained, 2, true) + " LU)" : juce::String()),
+              + (std::isfinite (gained) ? "  (" + formatNumber (gained, 2, true) + " LU)" : juce::String()),
           Palette::text },
         { BilingualText { "TECHO", "CEILING" }.current(), formatNumber (result.ceilingDb, 2, false) + " dB", Palette::blue },
         { BilingualText { "RECORTE MÁXIMO", "LARGEST CUT" }.current(), formatNumber (result.largestCutDb > 0.0f ? -result.largestCutDb : 0.0, 2, false) + " dB",

@@ -13,11 +13,6 @@ namespace
 {
 constexpr int barWidth = 30;
 
-juce::String channelsText (int channels)
-{
-    return channels == 1 ? "mono" : "stereo";
-}
-
 juce::String signedText (double value)
 {
     return (value >= 0.0 ? "+" : "") + juce::String (value, 2);
@@ -44,27 +39,19 @@ juce::String loudness (double lufs)
 
 namespace Summary
 {
-
-std::optional<double> loudnessGained (const RenderResult& result)
-{
-    if (! std::isfinite (result.inputLoudness) || ! std::isfinite (result.outputLoudness))
-        return std::nullopt;
-    return result.outputLoudness - result.inputLoudness;
-}
-
 juce::String describe (const JobPlan& job, const RenderResult& result, const juce::String& settings)
 {
-    const auto gained = loudnessGained (result);
+    const auto gained = result.loudnessGained();
 
     juce::String text;
     text << job.input.getFullPathName() << " -> " << job.output.getFullPathName() << "\n"
-         << "  " << juce::String (result.sampleRate, 0) << " Hz, " << channelsText (result.channels) << ", "
+         << "  " << juce::String (result.sampleRate, 0) << " Hz, " << (result.channels == 1 ? "mono" : "stereo") << ", "
          << juce::String (result.seconds(), 3) << " s, " << AudioFiles::describe (result.format) << "\n"
          << "  settings: " << settings << "\n"
          << "  true peak: in " << decibels (result.inputTruePeak) << " dBTP, out " << decibels (result.outputTruePeak)
          << " dBTP; ceiling " << juce::String (result.ceilingDb, 2) << " dB\n"
          << "  loudness: in " << loudness (result.inputLoudness) << " LUFS, out " << loudness (result.outputLoudness)
-         << " LUFS, gained " << (gained.has_value() ? signedText (*gained) + " LU" : juce::String ("n/a (under 0.4 s, or silent)")) << "\n"
+         << " LUFS, gained " << (std::isfinite (gained) ? signedText (gained) + " LU" : juce::String ("n/a (under 0.4 s, or silent)")) << "\n"
          << "  largest cut: " << juce::String (result.largestCutDb, 2) << " dB; latency compensated: " << result.latency
          << " samples (" << juce::String (result.latencyMs(), 2) << " ms)\n";
     if (result.nonFiniteSamples > 0)
@@ -93,8 +80,7 @@ juce::var toJson (const JobPlan& job, const RenderResult& result, const juce::St
     object->setProperty ("truePeakOutDbtp", finiteOrNull (levelDb (result.outputTruePeak)));
     object->setProperty ("loudnessInLufs", finiteOrNull (result.inputLoudness));
     object->setProperty ("loudnessOutLufs", finiteOrNull (result.outputLoudness));
-    const auto gained = loudnessGained (result);
-    object->setProperty ("loudnessGainedLu", gained.has_value() ? juce::var (*gained) : juce::var());
+    object->setProperty ("loudnessGainedLu", finiteOrNull (result.loudnessGained()));
     object->setProperty ("largestCutDb", result.largestCutDb);
     object->setProperty ("latencySamples", result.latency);
     object->setProperty ("latencyMs", result.latencyMs());

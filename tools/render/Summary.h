@@ -33,9 +33,6 @@ juce::String failure (const JobPlan& job, const juce::String& error);
 
 // "3 files rendered, 1 failed".
 juce::String tally (int rendered, int failed);
-
-// The loudness gained in LU, when both loudnesses were measured.
-std::optional<double> loudnessGained (const RenderResult& result);
 } // namespace Summary
 
 // One line on standard error, redrawn in place, only when standard error is a terminal.

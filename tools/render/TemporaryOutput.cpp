@@ -216,7 +216,7 @@ TemporaryOutput::~TemporaryOutput()
 {
     if (descriptor >= 0)
         ::close (descriptor);
-    if (file != juce::File() && ! committed)
+    if (file != juce::File()) // not renamed
     {
         const SignalsHeld held;
         ::unlink (file.getFullPathName().toRawUTF8());
@@ -251,7 +251,7 @@ bool TemporaryOutput::write (const void* data, size_t size)
 
 bool TemporaryOutput::replaceTarget()
 {
-    if (descriptor < 0 || committed)
+    if (descriptor < 0)
         return fail ("not open");
     if (::fsync (descriptor) != 0)
         return fail (explainFailure (errno, target));
@@ -276,7 +276,7 @@ bool TemporaryOutput::replaceTarget()
             return fail ("cannot replace " + target.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")");
         releaseSlot (slot);
         slot = -1;
-        committed = true;
+        file = juce::File();
     }
     ::close (descriptor);
     descriptor = -1;

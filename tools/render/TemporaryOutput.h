@@ -63,7 +63,6 @@ private:
     juce::File target, file;
     int descriptor = -1;
     int slot = -1;
-    bool committed = false;
     juce::String error;
 };
 } // namespace vorn
