@@ -29,15 +29,7 @@ public:
     {
     }
 
-    // Each file with its path relative to the searched folder.
-    std::vector<std::pair<juce::File, juce::String>> run (const juce::File& folder)
-    {
-        std::vector<std::pair<juce::File, juce::String>> found;
-        search (folder, {}, found);
-        return found;
-    }
-
-private:
+    // Adds each file with its path relative to the folder first searched.
     void search (const juce::File& folder, const juce::String& relative, std::vector<std::pair<juce::File, juce::String>>& found)
     {
         if (! visited.insert (FileIdentity (folder)).second)
@@ -78,6 +70,7 @@ private:
         }
     }
 
+private:
     const bool recursive;
     juce::StringArray& notices;
     const std::vector<FileIdentity> excluded;
@@ -222,7 +215,7 @@ BatchPlan planFolder (const RenderOptions& options)
         const auto input = fromWorkingFolder (path);
         std::vector<std::pair<juce::File, juce::String>> inputs;
         if (input.isDirectory())
-            inputs = FolderSearch (options.recursive, plan.notices, excluded).run (input);
+            FolderSearch (options.recursive, plan.notices, excluded).search (input, {}, inputs);
         else
             inputs.emplace_back (input, input.getFileName());
 

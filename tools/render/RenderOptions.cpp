@@ -294,7 +294,7 @@ private:
 };
 
 // Text broken into lines of at most `lineWidth` characters, each but the first indented by `indent`.
-juce::String wrapped (const juce::String& paragraph, int indent)
+juce::String wrapped (const juce::String& paragraph, int indent = 0)
 {
     juce::String text, line;
     for (const auto& word : juce::StringArray::fromTokens (paragraph, " ", ""))
@@ -358,11 +358,10 @@ juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, con
             "  vorn-render IN... --out-dir DIR [options]     render files, and the audio files of folders,\n"
             "                                                into DIR under the same names (in parallel)\n\n"
          << wrapped ("Reads " + AudioFiles::formatList() + " files, and writes the formats these extensions name: "
-                         + AudioFiles::outputExtensions()
-                         + ". The output keeps the input's sample rate, channels (mono or stereo) and bit depth, and has exactly "
-                           "the input's length: the processor renders as a host renders offline, its latency is compensated and "
-                           "its tail flushed.",
-                     0)
+                     + AudioFiles::outputExtensions()
+                     + ". The output keeps the input's sample rate, channels (mono or stereo) and bit depth, and has exactly "
+                       "the input's length: the processor renders as a host renders offline, its latency is compensated and "
+                       "its tail flushed.")
          << "\n";
 
     const auto listOptions = [&] (Section section) {
@@ -382,16 +381,14 @@ juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, con
                      "to a hidden temporary file beside it (.NAME.XXXXXXXX.vorn-partial), put on the disk and renamed over "
                      "it when complete, keeping the replaced file's permissions, so a failed or interrupted render (Ctrl-C, "
                      "or any signal that ends the program) never leaves a partial output, and a failed write leaves the "
-                     "earlier file; an interrupted run exits with 128 + the signal's number.",
-                     0)
+                     "earlier file; an interrupted run exits with 128 + the signal's number.")
          << "\n"
          << wrapped ("For each file a summary goes to standard output: the settings used; the true peak in and out and the "
                      "integrated loudness in and out (LUFS) with the loudness gained, as a standard BS.1770-4 meter reads "
                      "them; the ceiling; the largest cut (the largest drop, in dB, of the output's sample peak below the "
                      "input's over 10 ms windows, after the latency; for DELTA, of the input minus the output); the latency "
                      "compensated. A batch ends with a tally. On a terminal, a progress bar goes to standard error. The "
-                     "picture's labels follow the plug-in's interface language.",
-                     0)
+                     "picture's labels follow the plug-in's interface language.")
          << "\n";
     listOptions (Section::program);
 
@@ -399,8 +396,7 @@ juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, con
          << wrapped ("Exit status: 0 when every file was rendered; 2 for a usage error (nothing is rendered) or when any file failed "
                      "(a missing, damaged, unreadable or unsupported input, a value its format cannot hold, an output that cannot be "
                      "written; the other files of a batch are still rendered) or the JSON could not be written; 1 for an unexpected "
-                     "internal failure; 128 + N when signal N stopped it.",
-                     0);
+                     "internal failure; 128 + N when signal N stopped it.");
     return text;
 }
 } // namespace vorn

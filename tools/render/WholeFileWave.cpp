@@ -68,11 +68,6 @@ Column columnOf (const RenderResult& result, int column, int columns)
              columnPeak (result.windowCuts, column, columns, [] (float cut) { return cut; }) };
 }
 
-WavePlot::Scale scaleOf (const Layout& layout)
-{
-    return { static_cast<float> (layout.plot.getY()), static_cast<float> (layout.plot.getHeight()) };
-}
-
 void paintHeader (juce::Graphics& g, const Layout& layout, const RenderResult& result, float inputPeak, float outputPeak)
 {
     auto row = juce::Rectangle<int> (layout.bounds.getX() + Layout::plotLeft, layout.bounds.getY() + 6, layout.plot.getWidth(), 16);
@@ -160,7 +155,7 @@ namespace WholeFileWave
 void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& result)
 {
     const Layout layout (area);
-    const auto scale = scaleOf (layout);
+    const WavePlot::Scale scale { static_cast<float> (layout.plot.getY()), static_cast<float> (layout.plot.getHeight()) };
     g.setColour (Palette::panel);
     g.fillRoundedRectangle (area.toFloat(), cornerSize);
     const auto plot = layout.plot.toFloat();
