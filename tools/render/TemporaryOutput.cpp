@@ -127,20 +127,16 @@ private:
     sigset_t before {};
 };
 
-juce::String randomHex()
-{
-    thread_local std::mt19937 generator { std::random_device {}() };
-    return juce::String::toHexString (static_cast<juce::int64> (generator() & 0xffffffffU)).paddedLeft ('0', randomHexDigits);
-}
-
 // ".NAME.1a2b3c4d.vorn-partial", with NAME shortened (by whole characters) until the whole fits
 // the folder's limit on name lengths.
 juce::String temporaryName (const juce::File& target)
 {
+    thread_local std::mt19937 generator { std::random_device {}() };
     const auto folder = target.getParentDirectory().getFullPathName();
     const long limit = ::pathconf (folder.toRawUTF8(), _PC_NAME_MAX);
     const int maxBytes = static_cast<int> (limit > 0 ? limit : NAME_MAX);
-    const auto suffix = "." + randomHex() + temporaryExtension;
+    const auto random = juce::String::toHexString (static_cast<juce::int64> (generator() & 0xffffffffU)).paddedLeft ('0', randomHexDigits);
+    const auto suffix = "." + random + temporaryExtension;
     auto name = target.getFileName();
     while (name.isNotEmpty() && 1 + static_cast<int> (name.getNumBytesAsUTF8() + suffix.getNumBytesAsUTF8()) > maxBytes)
         name = name.dropLastCharacters (1);
