@@ -18,22 +18,11 @@ namespace
 // Far more than any preset the plug-in saves (a few kilobytes).
 constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
-// The English name people know a parameter by, with the ID the file uses.
+// The English name people know a parameter by (its option's), with the ID the file uses.
 juce::String fieldName (const juce::String& id)
 {
-    static const std::pair<const char*, const char*> names[] = {
-        { ParameterIds::ceiling, "ceiling" },
-        { ParameterIds::mode, "mode" },
-        { ParameterIds::softness, "softness" },
-        { ParameterIds::gain, "gain" },
-        { ParameterIds::quality, "quality" },
-        { ParameterIds::renderQuality, "render quality" },
-        { ParameterIds::phase, "phase" },
-    };
-    for (const auto& [parameterId, name] : names)
-        if (id == parameterId)
-            return juce::String (name) + " (" + id + ")";
-    return id;
+    const auto name = id == ParameterIds::renderQuality ? juce::String ("render quality") : optionName (id);
+    return name.isEmpty() ? id : name + " (" + id + ")";
 }
 
 // A value in the parameter's own units as a person reads it: a choice by its name.

@@ -350,6 +350,14 @@ juce::String versionText()
     return "vorn-render " VORN_VERSION "\n";
 }
 
+juce::String optionName (const juce::String& parameterId)
+{
+    for (const auto& option : optionTable())
+        if (option.parameterId != nullptr && parameterId == option.parameterId)
+            return juce::String (option.name).fromFirstOccurrenceOf ("--", false, false);
+    return {};
+}
+
 juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, const juce::String& factoryPresets)
 {
     juce::String text;
