@@ -34,22 +34,26 @@ bool onlyWhenInputHas (SampleFormat format)
     return format == int8 || format == int32 || format == float64;
 }
 
-std::optional<SampleFormat> requestedFormat (OutputBits requested)
-{
-    switch (requested)
-    {
-        case OutputBits::int16: return int16;
-        case OutputBits::int24: return int24;
-        case OutputBits::float32: return float32;
-        case OutputBits::keep: break;
-    }
-    return std::nullopt;
-}
-
 bool holds (const OutputFormat& format, SampleFormat sampleFormat)
 {
     return std::find (format.depths.begin(), format.depths.end(), sampleFormat) != format.depths.end();
 }
+
+// libsndfile's encodings of samples as they are, by the sample format each holds; the first of a
+// sample format is the one written.
+constexpr std::pair<int, SampleFormat> encodings[] = {
+    { SF_FORMAT_PCM_S8, int8 },
+    { SF_FORMAT_PCM_16, int16 },
+    { SF_FORMAT_PCM_24, int24 },
+    { SF_FORMAT_PCM_32, int32 },
+    { SF_FORMAT_FLOAT, float32 },
+    { SF_FORMAT_DOUBLE, float64 },
+    { SF_FORMAT_PCM_U8, int8 },
+    { SF_FORMAT_ALAC_16, int16 },
+    { SF_FORMAT_ALAC_20, int24 },
+    { SF_FORMAT_ALAC_24, int24 },
+    { SF_FORMAT_ALAC_32, int32 },
+};
 
 // The formats --bits offers, as it spells them.
 const std::pair<SampleFormat, const char*> offered[] = { { int16, "16" }, { int24, "24" }, { float32, "32f" } };
@@ -57,6 +61,25 @@ const std::pair<SampleFormat, const char*> offered[] = { { int16, "16" }, { int2
 
 namespace AudioFiles
 {
+std::optional<SampleFormat> storedFormat (int libraryFormat)
+{
+    for (const auto& [encoding, sampleFormat] : encodings)
+        if ((libraryFormat & SF_FORMAT_SUBMASK) == encoding)
+            return sampleFormat;
+    return std::nullopt;
+}
+
+int writtenFormat (int majorFormat, SampleFormat samples)
+{
+    // RIFF files hold 8-bit samples unsigned.
+    if (samples == int8 && (majorFormat == SF_FORMAT_WAV || majorFormat == SF_FORMAT_RF64 || majorFormat == SF_FORMAT_W64))
+        return majorFormat | SF_FORMAT_PCM_U8;
+    for (const auto& [encoding, sampleFormat] : encodings)
+        if (sampleFormat == samples)
+            return majorFormat | encoding;
+    return majorFormat;
+}
+
 const juce::StringArray& extensions()
 {
     static const juce::StringArray list { ".wav", ".wave", ".bwf", ".rf64", ".w64", ".aif", ".aiff", ".aifc", ".caf",
@@ -88,10 +111,10 @@ const OutputFormat* formatForOutput (const juce::File& file)
     return nullptr;
 }
 
-std::optional<SampleFormat> chooseFormat (const OutputFormat& format, OutputBits requested, std::optional<SampleFormat> input)
+std::optional<SampleFormat> chooseFormat (const OutputFormat& format, std::optional<SampleFormat> requested, std::optional<SampleFormat> input)
 {
-    if (const auto asked = requestedFormat (requested))
-        return holds (format, *asked) ? asked : std::nullopt;
+    if (requested.has_value())
+        return holds (format, *requested) ? requested : std::nullopt;
 
     if (! input.has_value())
         return holds (format, float32) ? float32 : int24;
@@ -103,11 +126,19 @@ std::optional<SampleFormat> chooseFormat (const OutputFormat& format, OutputBits
     return holds (format, float32) ? float32 : int24;
 }
 
-juce::String bitsList (const OutputFormat& format)
+std::optional<SampleFormat> parseBits (const juce::String& spelling)
+{
+    for (const auto& [sampleFormat, offeredSpelling] : offered)
+        if (spelling.trim().equalsIgnoreCase (offeredSpelling))
+            return sampleFormat;
+    return std::nullopt;
+}
+
+juce::String bitsList (const OutputFormat* format)
 {
     juce::StringArray names;
     for (const auto& [sampleFormat, spelling] : offered)
-        if (holds (format, sampleFormat))
+        if (format == nullptr || holds (*format, sampleFormat))
             names.add (spelling);
     return names.joinIntoString (", ");
 }

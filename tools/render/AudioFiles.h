@@ -1,7 +1,5 @@
 #pragma once
 
-#include "OutputBits.h"
-
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -22,6 +20,13 @@ struct SampleFormat
 
     bool operator== (const SampleFormat& other) const noexcept { return bits == other.bits && floating == other.floating; }
 };
+
+// How a file of libsndfile's `libraryFormat` stores its samples; nothing for a format without a
+// depth of its own (MP3, Ogg).
+std::optional<SampleFormat> storedFormat (int libraryFormat);
+
+// libsndfile's format for a file of `majorFormat` holding `samples`.
+int writtenFormat (int majorFormat, SampleFormat samples);
 
 // A format the renderer writes, with the sample formats it holds, shallowest first (floats last).
 struct OutputFormat
@@ -44,16 +49,19 @@ juce::String outputExtensions();
 // The format that writes files named like `file`, or nullptr for an extension none of them writes.
 const OutputFormat* formatForOutput (const juce::File& file);
 
-// What to write: the requested depth when the format holds it (else nothing); by default the
+// What to write: the depth --bits asked for when the format holds it (else nothing); by default the
 // input's, or when the format cannot hold that the nearest deeper one it can (the deepest
 // otherwise). WAV holds 8, 16, 24 and 32-bit integers and 32 and 64-bit floats (8 and 32-bit
 // integers and 64-bit floats only when the input has them, as --bits offers none of them); AIFF
 // and FLAC hold 16 and 24 bits. An input without a depth of its own (MP3, Ogg) is written as
 // 32-bit floats where the format holds them, else at the deepest integer depth.
-std::optional<SampleFormat> chooseFormat (const OutputFormat& format, OutputBits requested, std::optional<SampleFormat> input);
+std::optional<SampleFormat> chooseFormat (const OutputFormat& format, std::optional<SampleFormat> requested, std::optional<SampleFormat> input);
 
-// "16, 24 or 32f": the depths --bits may ask of the format.
-juce::String bitsList (const OutputFormat& format);
+// The depth --bits names: "16", "24" or "32f" (case ignored); nothing for any other text.
+std::optional<SampleFormat> parseBits (const juce::String& spelling);
+
+// "16, 24, 32f": the depths --bits may ask of the format, or of any format.
+juce::String bitsList (const OutputFormat* format = nullptr);
 
 // "24-bit", "32-bit integer" or "32-bit float".
 juce::String describe (SampleFormat format);

@@ -3,25 +3,19 @@
 #include "AudioFiles.h"
 #include "CommandLineText.h"
 #include "FileIdentity.h"
-
 #include "TemporaryOutput.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
-#include <tuple>
+#include <utility>
 
 namespace vorn
 {
 namespace
 {
 constexpr const char* pictureExtension = ".png";
-
-juce::File fromWorkingFolder (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
 
 // The audio files of an input folder with where each goes under the output folder. Subfolders are
 // searched with --recursive, once each however they are linked; the output and picture folders are
@@ -35,15 +29,7 @@ public:
     {
     }
 
-    // Each file with its path relative to the searched folder.
-    std::vector<std::pair<juce::File, juce::String>> run (const juce::File& folder)
-    {
-        std::vector<std::pair<juce::File, juce::String>> found;
-        search (folder, {}, found);
-        return found;
-    }
-
-private:
+    // Adds each file with its path relative to the folder first searched.
     void search (const juce::File& folder, const juce::String& relative, std::vector<std::pair<juce::File, juce::String>>& found)
     {
         if (! visited.insert (FileIdentity (folder)).second)
@@ -84,6 +70,7 @@ private:
         }
     }
 
+private:
     const bool recursive;
     juce::StringArray& notices;
     const std::vector<FileIdentity> excluded;
@@ -111,32 +98,29 @@ std::map<FileIdentity, juce::File> checkOutputs (std::vector<JobPlan>& jobs, con
                 job.error = message;
         };
 
-        const FileIdentity output (job.output);
-        const std::optional<FileIdentity> picture = job.picture != juce::File() ? std::optional<FileIdentity> (job.picture) : std::nullopt;
-        for (const auto& [what, file, identity] : { std::tuple ("output", job.output, std::optional<FileIdentity> (output)),
-                                                    std::tuple ("picture", job.picture, picture) })
+        std::vector<FileIdentity> targets;
+        for (const auto& [what, file] : { std::pair ("output", job.output), std::pair ("picture", job.picture) })
         {
-            if (! identity.has_value())
+            if (file == juce::File())
                 continue;
+            const FileIdentity identity (file);
             const auto named = juce::String ("the ") + what + " " + file.getFullPathName();
-            if (const auto found = inputs.find (*identity); found != inputs.end())
+            if (const auto found = inputs.find (identity); found != inputs.end())
                 refuse (named + (found->second == i ? " is the input itself" : " is the input " + jobs[found->second].input.getFullPathName()));
-            if (preset.has_value() && *identity == *preset)
+            if (preset.has_value() && identity == *preset)
                 refuse (named + " is the --preset-file");
-            if (const auto found = written.find (*identity); found != written.end())
+            if (const auto found = written.find (identity); found != written.end())
                 refuse ("writes to the same file as " + found->second.getFullPathName());
             if (const auto problem = TemporaryOutput::problemWithTarget (file, foldersMayBeMade); problem.isNotEmpty())
                 refuse (juce::String (what) + ": " + problem);
+            targets.push_back (identity);
         }
-        if (picture.has_value() && *picture == output)
+        if (targets.size() == 2 && targets[0] == targets[1])
             refuse ("the picture and the output are the same file, " + job.output.getFullPathName());
 
         if (job.error.isEmpty())
-        {
-            written.emplace (output, job.input);
-            if (picture.has_value())
-                written.emplace (*picture, job.input);
-        }
+            for (const auto& identity : targets)
+                written.emplace (identity, job.input);
     }
     return written;
 }
@@ -159,13 +143,6 @@ juce::String checkJson (const juce::File& json, const juce::File& outDir, const 
         return name + " is the --preset-file";
     if (const auto found = written.find (identity); found != written.end())
         return name + " is also the output or picture of " + found->second.getFullPathName();
-    return {};
-}
-
-juce::String checkPictureName (const juce::String& png)
-{
-    if (! png.endsWithIgnoreCase (pictureExtension))
-        return "--png: " + png.quoted() + " does not end in .png; the picture is a PNG, so name it so";
     return {};
 }
 
@@ -200,8 +177,8 @@ BatchPlan planSingle (const RenderOptions& options)
     if (options.png.isNotEmpty() && plan.error.isEmpty())
     {
         job.picture = fromWorkingFolder (options.png);
-        if (const auto error = checkPictureName (options.png); error.isNotEmpty())
-            plan.error = error;
+        if (! options.png.endsWithIgnoreCase (pictureExtension))
+            plan.error = "--png: " + options.png.quoted() + " does not end in .png; the picture is a PNG, so name it so";
         else if (job.picture.isDirectory())
             plan.error = "--png: " + options.png + " is a folder";
         else if (const auto problem = TemporaryOutput::problemWithTarget (job.picture, false); problem.isNotEmpty())
@@ -238,7 +215,7 @@ BatchPlan planFolder (const RenderOptions& options)
         const auto input = fromWorkingFolder (path);
         std::vector<std::pair<juce::File, juce::String>> inputs;
         if (input.isDirectory())
-            inputs = FolderSearch (options.recursive, plan.notices, excluded).run (input);
+            FolderSearch (options.recursive, plan.notices, excluded).search (input, {}, inputs);
         else
             inputs.emplace_back (input, input.getFileName());
 

@@ -8,6 +8,8 @@
 
 #include "plugin/PluginProcessor.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -77,7 +79,7 @@ struct RunningJob
     std::atomic<float> progress { 0.0f };
     RenderResult result;
     std::thread thread;
-    bool finished = false; // guarded by the runner's mutex
+    std::atomic<bool> finished { false }; // set once `result` is complete
 };
 
 class Runner
@@ -116,12 +118,8 @@ private:
         {
             const size_t index = next++;
             const auto& plan = jobs[index];
-            if (plan.error.isNotEmpty())
-            {
-                fail (index, plan.error);
-                continue;
-            }
-            if (const auto error = options.outDir.isNotEmpty() ? folders.makeFor (plan) : juce::String(); error.isNotEmpty())
+            const auto error = plan.error.isNotEmpty() || options.outDir.isEmpty() ? plan.error : folders.makeFor (plan);
+            if (error.isNotEmpty())
             {
                 fail (index, error);
                 continue;
@@ -137,18 +135,16 @@ private:
 
     void render (RunningJob& job)
     {
-        RenderResult result;
         try
         {
-            result = renderFile (*job.processor, job.plan.input, job.plan.output, options.bits, job.progress);
+            job.result = renderFile (*job.processor, job.plan.input, job.plan.output, options.bits, job.progress);
         }
         catch (const std::exception& e)
         {
-            result.error = juce::String ("internal error: ") + e.what();
+            job.result.error = juce::String ("internal error: ") + e.what();
         }
 
         const std::lock_guard<std::mutex> lock (mutex);
-        job.result = std::move (result);
         job.finished = true;
         wake.notify_one();
     }
@@ -157,10 +153,7 @@ private:
     {
         std::unique_lock<std::mutex> lock (mutex);
         wake.wait_for (lock, progressInterval, [this] {
-            for (const auto& job : running)
-                if (job->finished)
-                    return true;
-            return false;
+            return std::any_of (running.begin(), running.end(), [] (const auto& job) { return job->finished.load(); });
         });
     }
 
@@ -168,20 +161,13 @@ private:
     {
         for (auto it = running.begin(); it != running.end();)
         {
-            bool finished = false;
-            {
-                const std::lock_guard<std::mutex> lock (mutex);
-                finished = (*it)->finished;
-            }
-            if (! finished)
+            if (! (*it)->finished)
             {
                 ++it;
                 continue;
             }
-
-            auto& job = **it;
-            job.thread.join();
-            complete (job);
+            (*it)->thread.join();
+            complete (**it);
             it = running.erase (it);
         }
     }
@@ -237,7 +223,7 @@ private:
             return written;
         }
 
-        const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (options.json);
+        const auto target = fromWorkingFolder (options.json);
         if (const auto error = folders.make (target.getParentDirectory()); error.isNotEmpty())
         {
             bar.print (stderr, "vorn-render: --json: " + error + "\n");

@@ -17,7 +17,6 @@ public:
     explicit FileIdentity (const juce::File& file);
 
     bool operator== (const FileIdentity& other) const noexcept { return key == other.key && canonical == other.canonical; }
-    bool operator!= (const FileIdentity& other) const noexcept { return ! (*this == other); }
     // An order only so that identities can be looked up in a map.
     bool operator<(const FileIdentity& other) const noexcept { return std::tie (key, canonical) < std::tie (other.key, other.canonical); }
 

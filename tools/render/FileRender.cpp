@@ -23,6 +23,12 @@ namespace
 constexpr int blockSize = 1024;
 constexpr int maxChannels = 2;
 
+// The sample rates rendered, from telephone audio to four times 192 kHz. Far below the lowest the
+// loudness meter refuses the rate or fails inside (16 and 17 Hz crash it); refusing outside the
+// range up front keeps such a file an input problem, stated before anything is written.
+constexpr int lowestRate = 8000;
+constexpr int highestRate = 768000;
+
 // Replaces what the processor would not take as it is (NaN, infinities) the way it replaces it,
 // so that the input is measured as the processor hears it; returns how many were replaced.
 int makeFinite (juce::AudioBuffer<double>& buffer, int count)
@@ -40,53 +46,10 @@ int makeFinite (juce::AudioBuffer<double>& buffer, int count)
     return replaced;
 }
 
-juce::AudioChannelSet channelSetFor (int channels)
-{
-    return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-}
-
-// The input's samples as they went into the processor, kept until the output samples made from
-// them come out `latency` samples later.
-class InputDelay
-{
-public:
-    InputDelay (int channels, int latency) : ring (channels, latency + blockSize + 1) {}
-
-    void push (const juce::AudioBuffer<double>& block, int count)
-    {
-        for (int ch = 0; ch < ring.getNumChannels(); ++ch)
-        {
-            const double* source = block.getReadPointer (ch);
-            double* slots = ring.getWritePointer (ch);
-            for (int i = 0; i < count; ++i)
-                slots[slot (pushed + i)] = source[i];
-        }
-        pushed += count;
-    }
-
-    // Input samples from `first` (counted from the file's start) into `target` at `at`.
-    void copy (juce::int64 first, juce::AudioBuffer<double>& target, int at, int count) const
-    {
-        for (int ch = 0; ch < ring.getNumChannels(); ++ch)
-        {
-            const double* slots = ring.getReadPointer (ch);
-            double* destination = target.getWritePointer (ch, at);
-            for (int i = 0; i < count; ++i)
-                destination[i] = slots[slot (first + i)];
-        }
-    }
-
-private:
-    int slot (juce::int64 index) const noexcept { return static_cast<int> (index % ring.getNumSamples()); }
-
-    juce::AudioBuffer<double> ring;
-    juce::int64 pushed = 0;
-};
-
 class Render
 {
 public:
-    Render (VornAudioProcessor& p, const juce::File& in, const juce::File& out, OutputBits b, std::atomic<float>& progressOut)
+    Render (VornAudioProcessor& p, const juce::File& in, const juce::File& out, std::optional<AudioFiles::SampleFormat> b, std::atomic<float>& progressOut)
         : processor (p), input (in), output (FileIdentity::resolved (out)), bits (b), progress (progressOut)
     {
     }
@@ -99,13 +62,7 @@ public:
             if (process())
                 finishOutput();
         }
-        if (! result.succeeded())
-        {
-            writer.reset();
-            reader.reset();
-            temporary.reset(); // deletes what was written
-        }
-        return std::move (result);
+        return std::move (result); // what a failed render wrote goes with its temporary output, when this render goes
     }
 
 private:
@@ -124,9 +81,9 @@ private:
 
         if (reader->channels() < 1 || reader->channels() > maxChannels)
             return fail ("has " + juce::String (reader->channels()) + " channels; only mono and stereo are rendered");
-        if (reader->sampleRate() < RenderLimits::lowestRate || reader->sampleRate() > RenderLimits::highestRate)
+        if (reader->sampleRate() < lowestRate || reader->sampleRate() > highestRate)
             return fail ("has a sample rate of " + juce::String (reader->sampleRate()) + " Hz; the renderer renders "
-                         + juce::String (RenderLimits::lowestRate) + " to " + juce::String (RenderLimits::highestRate) + " Hz");
+                         + juce::String (lowestRate) + " to " + juce::String (highestRate) + " Hz");
         if (reader->frames() < 0)
             return fail ("has no valid length");
 
@@ -145,7 +102,7 @@ private:
         const auto chosen = AudioFiles::chooseFormat (*format, bits, reader->sampleFormat());
         if (! chosen.has_value())
             return fail ("output " + output.getFileName() + ": " + format->name + " cannot hold that bit depth; valid: "
-                         + AudioFiles::bitsList (*format));
+                         + AudioFiles::bitsList (format));
         result.format = *chosen;
 
         // A missing folder or a target that is not a regular file is refused here too, should
@@ -167,8 +124,8 @@ private:
     void prepare()
     {
         juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (channelSetFor (result.channels));
-        layout.outputBuses.add (channelSetFor (result.channels));
+        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (result.channels));
+        layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (result.channels));
         processor.setBusesLayout (layout);
 
         processor.setNonRealtime (true);
@@ -189,10 +146,12 @@ private:
     {
         const juce::int64 length = result.length;
         const juce::int64 total = length + result.latency;
-        juce::AudioBuffer<double> buffer (result.channels, blockSize), aligned (result.channels, blockSize),
-            written (result.channels, blockSize);
+        juce::AudioBuffer<double> buffer (result.channels, blockSize), written (result.channels, blockSize);
+        // The input as it went into the processor, `latency` samples behind the block: the output
+        // sample at index i of a block came from the input sample at index i here.
+        juce::AudioBuffer<double> delayed (result.channels, result.latency + blockSize);
+        delayed.clear();
         juce::MidiBuffer midi;
-        InputDelay delay (result.channels, result.latency);
         LoudnessMeter inputMeter (result.channels, result.sampleRate), outputMeter (result.channels, result.sampleRate);
         SignalComparison comparison (result.sampleRate, result.delta && ! result.bypass);
         juce::int64 done = 0;
@@ -206,7 +165,8 @@ private:
                 return fail (shortRead (done + got));
             result.nonFiniteSamples += makeFinite (buffer, fromFile);
             inputMeter.add (buffer, 0, fromFile);
-            delay.push (buffer, count);
+            for (int ch = 0; ch < result.channels; ++ch)
+                delayed.copyFrom (ch, result.latency, buffer, ch, 0, count);
 
             juce::AudioBuffer<double> block (buffer.getArrayOfWritePointers(), result.channels, count);
             processor.processBlock (block, midi);
@@ -216,9 +176,13 @@ private:
             {
                 if (! writer->write (buffer, skip, count - skip, written))
                     return fail (writeFailure());
-                delay.copy (done + skip - result.latency, aligned, skip, count - skip);
-                comparison.add (aligned, written, skip, count - skip);
+                comparison.add (delayed, written, skip, count - skip);
                 outputMeter.add (written, skip, count - skip);
+            }
+            for (int ch = 0; ch < result.channels; ++ch)
+            {
+                double* samples = delayed.getWritePointer (ch);
+                std::copy (samples + count, samples + count + result.latency, samples);
             }
 
             done += count;
@@ -234,8 +198,6 @@ private:
         result.largestCutDb = comparison.largestCutDb();
         result.entries = comparison.entries();
         result.windowCuts = comparison.windowCuts();
-        result.samplesPerEntry = comparison.samplesPerEntry();
-        result.samplesPerWindow = comparison.samplesPerWindow();
         result.clippedSamples = writer->clippedSamples();
         return true;
     }
@@ -254,12 +216,8 @@ private:
     // says so plainly when the disk is full.
     juce::String writeFailure() const
     {
-        const auto folder = output.getParentDirectory();
         const auto reason = writer != nullptr ? writer->failure() : juce::String();
-        if (reason.containsIgnoreCase ("no space") || folder.getBytesFreeOnVolume() == 0)
-            return "could not be written: the disk holding " + folder.getFullPathName() + " is full; " + output.getFileName()
-                   + " was left as it was";
-        if (const auto cause = temporary != nullptr ? temporary->likelyCause() : juce::String(); cause.isNotEmpty())
+        if (const auto cause = temporary->likelyCause (reason); cause.isNotEmpty())
             return "could not be written: " + cause + "; " + output.getFileName() + " was left as it was";
         return "could not be written to " + output.getFullPathName() + (reason.isNotEmpty() ? " (" + reason.trimCharactersAtEnd (".") + ")" : juce::String())
                + "; it was left as it was";
@@ -269,12 +227,10 @@ private:
     // it was all written (a write cut short is not always reported). Then it replaces the output.
     bool finishOutput()
     {
-        const bool closed = writer->close();
-        const auto failure = closed ? juce::String() : writeFailure();
+        if (! writer->close())
+            return fail (writeFailure());
         writer.reset();
         reader.reset();
-        if (! closed)
-            return fail (failure);
 
         const InputFile check (temporary->getFile());
         if (check.problem().isNotEmpty() || check.frames() != result.length || check.channels() != result.channels)
@@ -287,7 +243,7 @@ private:
 
     VornAudioProcessor& processor;
     const juce::File input, output;
-    const OutputBits bits;
+    const std::optional<AudioFiles::SampleFormat> bits;
     std::atomic<float>& progress;
     std::unique_ptr<InputFile> reader;
     std::unique_ptr<TemporaryOutput> temporary;
@@ -297,7 +253,7 @@ private:
 } // namespace
 
 RenderResult renderFile (VornAudioProcessor& processor, const juce::File& input, const juce::File& output,
-                         OutputBits bits, std::atomic<float>& progress)
+                         std::optional<AudioFiles::SampleFormat> bits, std::atomic<float>& progress)
 {
     return Render (processor, input, output, bits, progress).run();
 }

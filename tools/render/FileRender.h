@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AudioFiles.h"
-#include "OutputBits.h"
 
 #include "dsp/PeakHistory.h"
 
@@ -13,15 +12,6 @@
 namespace vorn
 {
 class VornAudioProcessor;
-
-// The sample rates rendered, from telephone audio to four times 192 kHz. Far below the lowest the
-// loudness meter refuses the rate or fails inside (16 and 17 Hz crash it); refusing outside the
-// range up front keeps such a file an input problem, stated before anything is written.
-namespace RenderLimits
-{
-constexpr int lowestRate = 8000;
-constexpr int highestRate = 768000;
-} // namespace RenderLimits
 
 // What one render did, or why it did not happen.
 struct RenderResult
@@ -48,9 +38,11 @@ struct RenderResult
     // and the cut of each window of the largest cut's definition.
     std::vector<PeakHistoryEntry> entries;
     std::vector<float> windowCuts;
-    int samplesPerEntry = 1, samplesPerWindow = 1;
 
     bool succeeded() const noexcept { return error.isEmpty(); }
+    double seconds() const noexcept { return static_cast<double> (length) / sampleRate; }
+    double latencyMs() const noexcept { return 1000.0 * latency / sampleRate; }
+    double loudnessGained() const noexcept { return outputLoudness - inputLoudness; } // in LU; not finite unless both were measured
 };
 
 // Renders `input` through the processor, whose parameters are already set, into `output` as a
@@ -58,5 +50,5 @@ struct RenderResult
 // when it is one) is written to a temporary file beside it, which replaces it only once complete.
 // `progress` goes from 0 to 1. Runs on any thread; the processor is this render's alone.
 RenderResult renderFile (VornAudioProcessor& processor, const juce::File& input, const juce::File& output,
-                         OutputBits bits, std::atomic<float>& progress);
+                         std::optional<AudioFiles::SampleFormat> bits, std::atomic<float>& progress);
 } // namespace vorn

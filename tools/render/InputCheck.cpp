@@ -44,22 +44,6 @@ juce::String logField (const juce::String& log, const juce::String& field)
     return {};
 }
 
-// Bytes a frame takes in an uncompressed file, or 0 when its samples are compressed.
-int frameBytes (int channels, int subformat)
-{
-    switch (subformat)
-    {
-        case SF_FORMAT_PCM_S8:
-        case SF_FORMAT_PCM_U8: return channels;
-        case SF_FORMAT_PCM_16: return 2 * channels;
-        case SF_FORMAT_PCM_24: return 3 * channels;
-        case SF_FORMAT_PCM_32:
-        case SF_FORMAT_FLOAT: return 4 * channels;
-        case SF_FORMAT_DOUBLE: return 8 * channels;
-        default: return 0;
-    }
-}
-
 // A data chunk the header log says is larger than the file: its claim against what is there.
 juce::String oversizedData (const juce::String& log, int bytesPerFrame, double sampleRate)
 {
@@ -80,77 +64,67 @@ juce::String oversizedData (const juce::String& log, int bytesPerFrame, double s
 }
 
 // Decodes the whole file, counting samples and damaged frames, with the checksum checked.
-class FlacDecodeCheck
+juce::String flacProblem (const juce::File& file)
 {
-public:
-    juce::String run (const juce::File& file)
+    struct Counts
     {
-        auto* decoder = FLAC__stream_decoder_new();
-        if (decoder == nullptr)
-            return {};
-        FLAC__stream_decoder_set_md5_checking (decoder, 1);
-        const auto status = FLAC__stream_decoder_init_file (decoder, file.getFullPathName().toRawUTF8(), write, metadata, error, this);
-        bool checksumMatches = true;
-        if (status == FLAC__STREAM_DECODER_INIT_STATUS_OK)
-        {
-            FLAC__stream_decoder_process_until_end_of_stream (decoder);
-            checksumMatches = FLAC__stream_decoder_finish (decoder) != 0;
-        }
-        FLAC__stream_decoder_delete (decoder);
-        if (status != FLAC__STREAM_DECODER_INIT_STATUS_OK)
-            return {};
-
-        if (const auto shortOfClaim = mismatch (static_cast<juce::int64> (claimed), static_cast<juce::int64> (decoded), rate);
-            shortOfClaim.isNotEmpty())
-            return shortOfClaim;
-        if (damagedFrames > 0)
-            return "is damaged: " + juce::String (damagedFrames) + " of its frames could not be decoded; nothing was rendered";
-        if (! checksumMatches)
-            return "is damaged: its audio does not match the checksum in its header; nothing was rendered";
-        return {};
-    }
-
-private:
-    static FLAC__StreamDecoderWriteStatus write (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const[],
-                                                 void* self)
-    {
-        static_cast<FlacDecodeCheck*> (self)->decoded += frame->header.blocksize;
+        FLAC__uint64 claimed = 0, decoded = 0;
+        double rate = 0.0;
+        int damagedFrames = 0;
+    } counts;
+    const auto write = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const[], void* self) {
+        static_cast<Counts*> (self)->decoded += frame->header.blocksize;
         return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
-    }
-
-    static void metadata (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* block, void* self)
-    {
+    };
+    const auto metadata = [] (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* block, void* self) {
         if (block->type != FLAC__METADATA_TYPE_STREAMINFO)
             return;
-        auto& check = *static_cast<FlacDecodeCheck*> (self);
-        check.claimed = block->data.stream_info.total_samples;
-        check.rate = block->data.stream_info.sample_rate;
-    }
+        static_cast<Counts*> (self)->claimed = block->data.stream_info.total_samples;
+        static_cast<Counts*> (self)->rate = block->data.stream_info.sample_rate;
+    };
+    const auto error = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* self) { ++static_cast<Counts*> (self)->damagedFrames; };
 
-    static void error (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* self)
+    auto* decoder = FLAC__stream_decoder_new();
+    if (decoder == nullptr)
+        return {};
+    FLAC__stream_decoder_set_md5_checking (decoder, 1);
+    const auto status = FLAC__stream_decoder_init_file (decoder, file.getFullPathName().toRawUTF8(), write, metadata, error, &counts);
+    bool checksumMatches = true;
+    if (status == FLAC__STREAM_DECODER_INIT_STATUS_OK)
     {
-        ++static_cast<FlacDecodeCheck*> (self)->damagedFrames;
+        FLAC__stream_decoder_process_until_end_of_stream (decoder);
+        checksumMatches = FLAC__stream_decoder_finish (decoder) != 0;
     }
+    FLAC__stream_decoder_delete (decoder);
+    if (status != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+        return {};
 
-    FLAC__uint64 claimed = 0;
-    FLAC__uint64 decoded = 0;
-    double rate = 0.0;
-    int damagedFrames = 0;
-};
+    if (const auto shortOfClaim = mismatch (static_cast<juce::int64> (counts.claimed), static_cast<juce::int64> (counts.decoded), counts.rate);
+        shortOfClaim.isNotEmpty())
+        return shortOfClaim;
+    if (counts.damagedFrames > 0)
+        return "is damaged: " + juce::String (counts.damagedFrames) + " of its frames could not be decoded; nothing was rendered";
+    if (! checksumMatches)
+        return "is damaged: its audio does not match the checksum in its header; nothing was rendered";
+    return {};
+}
 } // namespace
 
 namespace InputCheck
 {
 juce::String problemWith (const juce::File& file, const SF_INFO& info, const juce::String& headerLog)
 {
-    const int subformat = info.format & SF_FORMAT_SUBMASK;
-    if (const auto oversized = oversizedData (headerLog, frameBytes (info.channels, subformat), info.samplerate); oversized.isNotEmpty())
+    // Bytes a frame takes, where the samples are stored as they are (integers and floats come
+    // before the compressed encodings in the library's numbering); 0 when compressed.
+    const auto stored = AudioFiles::storedFormat (info.format);
+    const int frameBytes = stored.has_value() && (info.format & SF_FORMAT_SUBMASK) <= SF_FORMAT_DOUBLE ? stored->bits / 8 * info.channels : 0;
+    if (const auto oversized = oversizedData (headerLog, frameBytes, info.samplerate); oversized.isNotEmpty())
         return oversized;
     // A header that says "no audio" where the parser then found bytes it could not make sense of.
     if (info.frames == 0 && headerLog.contains ("Exiting parser"))
         return "is damaged: its header claims no audio, but the file goes on after it; nothing was rendered";
     if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
-        return FlacDecodeCheck().run (file);
+        return flacProblem (file);
     return {};
 }
 

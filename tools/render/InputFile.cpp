@@ -16,11 +16,7 @@ namespace
 constexpr int logSize = 16384;
 
 // libsndfile keeps the error and header log of a failed open in one place for the whole process.
-std::mutex& openLock()
-{
-    static std::mutex lock;
-    return lock;
-}
+std::mutex openLock;
 
 juce::String libraryLog (SNDFILE* file)
 {
@@ -69,7 +65,7 @@ InputFile::InputFile (const juce::File& source)
     }
     sizeAtOpen = status.st_size;
 
-    const std::scoped_lock lock (openLock());
+    const std::scoped_lock lock (openLock);
     file = sf_open_fd (descriptor, SFM_READ, &info, SF_FALSE);
     if (file == nullptr)
     {
@@ -85,25 +81,6 @@ InputFile::~InputFile()
         sf_close (file);
     if (descriptor >= 0)
         ::close (descriptor);
-}
-
-std::optional<AudioFiles::SampleFormat> InputFile::sampleFormat() const noexcept
-{
-    switch (info.format & SF_FORMAT_SUBMASK)
-    {
-        case SF_FORMAT_PCM_S8:
-        case SF_FORMAT_PCM_U8: return AudioFiles::SampleFormat { 8, false };
-        case SF_FORMAT_PCM_16:
-        case SF_FORMAT_ALAC_16: return AudioFiles::SampleFormat { 16, false };
-        case SF_FORMAT_PCM_24:
-        case SF_FORMAT_ALAC_20:
-        case SF_FORMAT_ALAC_24: return AudioFiles::SampleFormat { 24, false };
-        case SF_FORMAT_PCM_32:
-        case SF_FORMAT_ALAC_32: return AudioFiles::SampleFormat { 32, false };
-        case SF_FORMAT_FLOAT: return AudioFiles::SampleFormat { 32, true };
-        case SF_FORMAT_DOUBLE: return AudioFiles::SampleFormat { 64, true };
-        default: return std::nullopt;
-    }
 }
 
 int InputFile::read (juce::AudioBuffer<double>& buffer, int count)

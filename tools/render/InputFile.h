@@ -32,7 +32,7 @@ public:
     juce::int64 frames() const noexcept { return info.frames; }
 
     // How the file stores its samples; nothing for a format without a depth of its own (MP3, Ogg).
-    std::optional<AudioFiles::SampleFormat> sampleFormat() const noexcept;
+    std::optional<AudioFiles::SampleFormat> sampleFormat() const noexcept { return AudioFiles::storedFormat (info.format); }
 
     // The next `count` samples into the buffer's channels from sample 0; how many were read.
     int read (juce::AudioBuffer<double>& buffer, int count);

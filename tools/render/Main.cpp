@@ -41,15 +41,11 @@ int run (const juce::StringArray& arguments)
         return usageError (parsed.error);
 
     const auto& options = parsed.options;
-    if (options.help || options.version)
+    if (options.help || options.version || arguments.isEmpty())
     {
-        std::cout << (options.help ? helpText (reference.parameters, ProcessorSettings::factoryPresetNames()) : versionText());
-        return exitSuccess;
-    }
-    if (arguments.isEmpty())
-    {
-        std::cerr << helpText (reference.parameters, ProcessorSettings::factoryPresetNames());
-        return exitBadInput;
+        // Run with nothing at all, it shows the help as a usage error.
+        (arguments.isEmpty() ? std::cerr : std::cout) << (options.version ? versionText() : helpText (reference.parameters, ProcessorSettings::factoryPresetNames()));
+        return arguments.isEmpty() ? exitBadInput : exitSuccess;
     }
 
     if (const auto error = ProcessorSettings::checkPreset (options); error.isNotEmpty())

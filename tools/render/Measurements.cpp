@@ -1,5 +1,6 @@
 #include "Measurements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -52,10 +53,8 @@ double LoudnessMeter::truePeak() const
 
 double LoudnessMeter::integratedLoudness() const
 {
-    double loudness = -std::numeric_limits<double>::infinity();
-    if (ebur128_loudness_global (state, &loudness) != EBUR128_SUCCESS)
-        return -std::numeric_limits<double>::infinity();
-    return loudness;
+    double loudness = 0.0;
+    return ebur128_loudness_global (state, &loudness) == EBUR128_SUCCESS ? loudness : -std::numeric_limits<double>::infinity();
 }
 
 SignalComparison::SignalComparison (double sampleRate, bool outputIsDelta)
@@ -102,7 +101,7 @@ void SignalComparison::closeWindow()
     // Silence kept from a sounding input would be an infinite cut: levels are floored at -180 dB,
     // as the picture floors them.
     const bool cut = windowInput > windowKept && windowInput > silentLevel;
-    cuts.push_back (cut ? static_cast<float> (20.0 * std::log10 (windowInput / std::max (windowKept, silentLevel))) : 0.0f);
+    cuts.push_back (cut ? static_cast<float> (levelDb (windowInput / std::max (windowKept, silentLevel))) : 0.0f);
     windowInput = windowKept = 0.0;
     inWindow = 0;
 }
@@ -116,9 +115,6 @@ void SignalComparison::closeEntry()
 
 float SignalComparison::largestCutDb() const noexcept
 {
-    float largest = 0.0f;
-    for (const float cut : cuts)
-        largest = std::max (largest, cut);
-    return largest;
+    return cuts.empty() ? 0.0f : *std::max_element (cuts.begin(), cuts.end());
 }
 } // namespace vorn

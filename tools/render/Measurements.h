@@ -6,10 +6,17 @@
 
 #include <ebur128.h>
 
+#include <limits>
 #include <vector>
 
 namespace vorn
 {
+// A linear level in dB; -infinity for silence.
+inline double levelDb (double magnitude)
+{
+    return juce::Decibels::gainToDecibels (magnitude, -std::numeric_limits<double>::infinity());
+}
+
 // True peak and integrated loudness of one signal as a standard meter reads them (libebur128:
 // BS.1770-4, true peak by 4x oversampling below 96 kHz).
 class LoudnessMeter
@@ -52,10 +59,8 @@ public:
     // The cut of each window, in dB (0 where nothing was cut), and the largest of them.
     const std::vector<float>& windowCuts() const noexcept { return cuts; }
     float largestCutDb() const noexcept;
-    int samplesPerWindow() const noexcept { return windowLength; }
 
     const std::vector<PeakHistoryEntry>& entries() const noexcept { return pictureEntries; }
-    int samplesPerEntry() const noexcept { return entryLength; }
 
 private:
     void closeWindow();

@@ -12,20 +12,8 @@ constexpr juce::int64 plainWavDataLimit = std::numeric_limits<juce::uint32>::max
 
 int libraryFormat (const AudioFiles::OutputFormat& format, AudioFiles::SampleFormat sampleFormat, int channels, juce::int64 frames)
 {
-    int major = format.libraryFormat;
-    if (major == SF_FORMAT_WAV && frames * channels * (sampleFormat.bits / 8) > plainWavDataLimit)
-        major = SF_FORMAT_RF64;
-
-    const bool riff = major == SF_FORMAT_WAV || major == SF_FORMAT_RF64 || major == SF_FORMAT_W64;
-    if (sampleFormat.floating)
-        return major | (sampleFormat.bits == 64 ? SF_FORMAT_DOUBLE : SF_FORMAT_FLOAT);
-    switch (sampleFormat.bits)
-    {
-        case 8: return major | (riff ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_S8);
-        case 16: return major | SF_FORMAT_PCM_16;
-        case 24: return major | SF_FORMAT_PCM_24;
-        default: return major | SF_FORMAT_PCM_32;
-    }
+    const bool large = format.libraryFormat == SF_FORMAT_WAV && frames * channels * (sampleFormat.bits / 8) > plainWavDataLimit;
+    return AudioFiles::writtenFormat (large ? SF_FORMAT_RF64 : format.libraryFormat, sampleFormat);
 }
 } // namespace
 

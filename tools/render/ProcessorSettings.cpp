@@ -18,27 +18,11 @@ namespace
 // Far more than any preset the plug-in saves (a few kilobytes).
 constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
-juce::File presetFileOf (const RenderOptions& options)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (options.presetFile);
-}
-
-// The English name people know a parameter by, with the ID the file uses.
+// The English name people know a parameter by (its option's), with the ID the file uses.
 juce::String fieldName (const juce::String& id)
 {
-    static const std::pair<const char*, const char*> names[] = {
-        { ParameterIds::ceiling, "ceiling" },
-        { ParameterIds::mode, "mode" },
-        { ParameterIds::softness, "softness" },
-        { ParameterIds::gain, "gain" },
-        { ParameterIds::quality, "quality" },
-        { ParameterIds::renderQuality, "render quality" },
-        { ParameterIds::phase, "phase" },
-    };
-    for (const auto& [parameterId, name] : names)
-        if (id == parameterId)
-            return juce::String (name) + " (" + id + ")";
-    return id;
+    const auto name = id == ParameterIds::renderQuality ? juce::String ("render quality") : optionName (id);
+    return name.isEmpty() ? id : name + " (" + id + ")";
 }
 
 // A value in the parameter's own units as a person reads it: a choice by its name.
@@ -49,10 +33,6 @@ juce::String valueText (juce::RangedAudioParameter& parameter, float value)
     return juce::String (value, 2);
 }
 
-juce::String signedNumber (float number, int decimals)
-{
-    return (number > 0.0f ? "+" : "") + juce::String (number, decimals);
-}
 // The factory preset with this English or Spanish name (case and accents ignored), or -1.
 int factoryPresetIndex (const juce::String& name)
 {
@@ -63,7 +43,6 @@ int factoryPresetIndex (const juce::String& name)
             return static_cast<int> (i);
     return -1;
 }
-
 } // namespace
 
 namespace ProcessorSettings
@@ -83,7 +62,7 @@ juce::String checkPreset (const RenderOptions& options)
 
     if (options.presetFile.isNotEmpty())
     {
-        const auto file = presetFileOf (options);
+        const auto file = fromWorkingFolder (options.presetFile);
         if (file.isDirectory())
             return "--preset-file: " + file.getFullPathName() + " is a folder, not a preset file";
         struct stat status
@@ -110,7 +89,7 @@ juce::StringArray presetFileRepairs (const RenderOptions& options)
     if (options.presetFile.isEmpty())
         return repairs;
 
-    const auto file = presetFileOf (options);
+    const auto file = fromWorkingFolder (options.presetFile);
     VornAudioProcessor loaded;
     loadUserPreset (loaded, file);
     const auto tree = PresetFiles::readPresetTree (file);
@@ -141,7 +120,7 @@ void apply (VornAudioProcessor& processor, const RenderOptions& options)
     if (options.preset.isNotEmpty())
         applyFactoryPreset (processor, factoryPresetIndex (options.preset));
     if (options.presetFile.isNotEmpty())
-        loadUserPreset (processor, juce::File::getCurrentWorkingDirectory().getChildFile (options.presetFile));
+        loadUserPreset (processor, fromWorkingFolder (options.presetFile));
 
     for (const auto& [id, number] : options.parameterValues)
         if (auto* parameter = processor.parameters.getParameter (id))
@@ -154,7 +133,7 @@ juce::String describe (const VornAudioProcessor& processor)
     return juce::String (infoFor (parameters.clipMode()).englishName)
            + ", ceiling " + juce::String (parameters.ceiling.get(), 2) + " dB"
            + ", softness " + juce::String (parameters.softness.get(), 1) + " %"
-           + ", gain " + signedNumber (parameters.gain.get(), 2) + " dB"
+           + ", gain " + (parameters.gain.get() > 0.0f ? "+" : "") + juce::String (parameters.gain.get(), 2) + " dB"
            + ", " + describeQuality (processor, true)
            + ", delta " + (parameters.delta.get() ? "on" : "off")
            + ", bypass " + (parameters.bypass.get() ? "on" : "off");

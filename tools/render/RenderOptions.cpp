@@ -41,9 +41,6 @@ juce::StringArray phaseSpellings (bool spanish)
     return spellings;
 }
 
-const char* const bitsSpellings[] = { "16", "24", "32f" };
-const OutputBits bitsValues[] = { OutputBits::int16, OutputBits::int24, OutputBits::float32 };
-
 // Every option, in the order --help lists them: the parser reads its options from this table and
 // the help is written from it, so neither can have an option the other lacks.
 enum class Kind
@@ -70,13 +67,12 @@ struct Option
     const char* value; // the value's name in the help; none for a switch
     Section section;
     Kind kind;
-    const char* help; // for numbers and choices, after the valid values and the default
-    juce::String RenderOptions::*text = nullptr;
-    bool RenderOptions::*flag = nullptr;
-    const char* parameterId = nullptr; // for parameter switches, numbers and choices
-    const char* unit = "";             // for numbers
+    const char* help;                  // for numbers and choices, after the valid values and the default
+    const char* parameterId = nullptr; // for parameter switches, numbers (in the parameter's unit) and choices
     juce::StringArray spellings {};    // for choices: by choice index, compared ignoring case and accents
     juce::StringArray spanish {};      // for choices: the Spanish names, by choice index, where they differ
+    juce::String RenderOptions::*text = nullptr;
+    bool RenderOptions::*flag = nullptr;
 };
 
 int choiceIndex (const Option& option, const juce::String& given)
@@ -93,41 +89,12 @@ int choiceIndex (const Option& option, const juce::String& given)
 
 Option textOption (const char* name, const char* value, Section section, juce::String RenderOptions::*text, const char* help)
 {
-    Option option { name, value, section, Kind::text, help };
-    option.text = text;
-    return option;
+    return { name, value, section, Kind::text, help, nullptr, {}, {}, text };
 }
 
 Option flagOption (const char* name, Section section, bool RenderOptions::*flag, const char* help)
 {
-    Option option { name, nullptr, section, Kind::flag, help };
-    option.flag = flag;
-    return option;
-}
-
-Option switchOption (const char* name, const char* parameterId, const char* help)
-{
-    Option option { name, nullptr, Section::settings, Kind::parameterSwitch, help };
-    option.parameterId = parameterId;
-    return option;
-}
-
-Option numberOption (const char* name, const char* parameterId, const char* unit, const char* value, const char* help)
-{
-    Option option { name, value, Section::settings, Kind::number, help };
-    option.parameterId = parameterId;
-    option.unit = unit;
-    return option;
-}
-
-Option choiceOption (const char* name, const char* parameterId, juce::StringArray spellings, juce::StringArray spanish,
-                     const char* value, const char* help)
-{
-    Option option { name, value, Section::settings, Kind::choice, help };
-    option.parameterId = parameterId;
-    option.spellings = std::move (spellings);
-    option.spanish = std::move (spanish);
-    return option;
+    return { name, nullptr, section, Kind::flag, help, nullptr, {}, {}, nullptr, flag };
 }
 
 // "{presets}" in a help text stands for the factory presets' names.
@@ -139,17 +106,18 @@ const std::vector<Option>& optionTable()
         textOption ("--preset-file", "FILE", Section::settings, &RenderOptions::presetFile,
                     "a preset file (.vnpreset) as the plug-in saves it; values the plug-in repairs as it loads them are named on "
                     "standard error"),
-        numberOption ("--ceiling", ParameterIds::ceiling, "dB", "DB", ""),
-        choiceOption ("--mode", ParameterIds::mode, modeSpellings (false), modeSpellings (true), "MODE", ""),
-        numberOption ("--softness", ParameterIds::softness, "%", "PERCENT", ""),
-        numberOption ("--gain", ParameterIds::gain, "dB", "DB", "after the clipper"),
-        choiceOption ("--quality", ParameterIds::quality, qualityNames(), {}, "xN",
-                      "the oversampling used for this render. Rendering is offline, where the plug-in uses its render quality, so "
-                      "this sets the render quality (and the live quality to match). Without it: the preset's render quality, or its "
-                      "live quality when the render quality is \"same\"."),
-        choiceOption ("--phase", ParameterIds::phase, phaseSpellings (false), phaseSpellings (true), "PHASE", ""),
-        switchOption ("--delta", ParameterIds::delta, "write only what is cut"),
-        switchOption ("--bypass", ParameterIds::bypass, "write the input unchanged (through the plug-in's own bypass)"),
+        { "--ceiling", "DB", Section::settings, Kind::number, "", ParameterIds::ceiling },
+        { "--mode", "MODE", Section::settings, Kind::choice, "", ParameterIds::mode, modeSpellings (false), modeSpellings (true) },
+        { "--softness", "PERCENT", Section::settings, Kind::number, "", ParameterIds::softness },
+        { "--gain", "DB", Section::settings, Kind::number, "after the clipper", ParameterIds::gain },
+        { "--quality", "xN", Section::settings, Kind::choice,
+          "the oversampling used for this render. Rendering is offline, where the plug-in uses its render quality, so "
+          "this sets the render quality (and the live quality to match). Without it: the preset's render quality, or its "
+          "live quality when the render quality is \"same\".",
+          ParameterIds::quality, qualityNames() },
+        { "--phase", "PHASE", Section::settings, Kind::choice, "", ParameterIds::phase, phaseSpellings (false), phaseSpellings (true) },
+        { "--delta", nullptr, Section::settings, Kind::parameterSwitch, "write only what is cut", ParameterIds::delta },
+        { "--bypass", nullptr, Section::settings, Kind::parameterSwitch, "write the input unchanged (through the plug-in's own bypass)", ParameterIds::bypass },
         { "--bits", "BITS", Section::output, Kind::bits,
           "32f is 32-bit float (WAV, W64, RF64 and CAF only); AIFF and FLAC hold 16 or 24 bits. Default: the input's depth (WAV "
           "also keeps 8 and 32-bit integers and 64-bit floats), or the nearest deeper one the output format holds. Integers are "
@@ -232,7 +200,7 @@ private:
         const auto spelling = name == "-h" ? juce::String ("--help") : name;
         if (seen.contains (spelling))
         {
-            fail (spelling + " is given twice");
+            result.error = spelling + " is given twice";
             return;
         }
         seen.add (spelling);
@@ -240,70 +208,57 @@ private:
         const auto* found = findOption (spelling);
         if (found == nullptr)
         {
-            fail ("unknown option " + name + " (see --help)");
+            result.error = "unknown option " + name + " (see --help)";
             return;
         }
-        if (found->value == nullptr && attached.has_value())
+        if (found->value == nullptr)
         {
-            fail (name + " takes no value");
+            if (attached.has_value())
+                result.error = name + " takes no value";
+            else if (found->kind == Kind::flag)
+                options.*(found->flag) = true;
+            else
+                options.parameterValues.emplace_back (found->parameterId, 1.0f);
+            return;
+        }
+
+        const auto given = attached.has_value() ? attached : (next < arguments.size() ? std::optional (arguments[next++]) : std::nullopt);
+        if (! given.has_value() || (found->kind == Kind::text && given->isEmpty()))
+        {
+            result.error = name + " needs a value";
             return;
         }
         switch (found->kind)
         {
-            case Kind::text: text (name, options.*(found->text), attached); break;
-            case Kind::flag: options.*(found->flag) = true; break;
-            case Kind::parameterSwitch: options.parameterValues.emplace_back (found->parameterId, 1.0f); break;
-            case Kind::number: numberValue (*found, attached); break;
-            case Kind::choice: choiceValue (*found, attached); break;
-            case Kind::bits: bitsValue (attached); break;
-            case Kind::jobs: jobsValue (attached); break;
+            case Kind::text: options.*(found->text) = *given; break;
+            case Kind::number: numberValue (*found, *given); break;
+            case Kind::choice: choiceValue (*found, *given); break;
+            case Kind::bits: bitsValue (*given); break;
+            case Kind::jobs: jobsValue (*given); break;
+            case Kind::flag:
+            case Kind::parameterSwitch: break;
         }
     }
 
-    std::optional<juce::String> value (const juce::String& name, const std::optional<juce::String>& attached)
+    void numberValue (const Option& option, const juce::String& given)
     {
-        if (attached.has_value())
-            return attached;
-        if (next < arguments.size())
-            return arguments[next++];
-        fail (name + " needs a value");
-        return std::nullopt;
-    }
-
-    void fail (const juce::String& message)
-    {
-        if (result.error.isEmpty())
-            result.error = message;
-    }
-
-    void numberValue (const Option& option, const std::optional<juce::String>& attached)
-    {
-        const auto given = value (option.name, attached);
-        if (! given.has_value())
-            return;
-
-        const auto range = parameters.getParameter (option.parameterId)->getNormalisableRange();
-        const auto parsed = CommandLineText::strictNumber (*given);
+        const auto* parameter = parameters.getParameter (option.parameterId);
+        const auto range = parameter->getNormalisableRange();
+        const auto parsed = CommandLineText::strictNumber (given);
         if (! parsed.has_value() || *parsed < range.start || *parsed > range.end)
-        {
-            fail (juce::String (option.name) + ": " + given->quoted() + " is not valid; valid: " + number (range.start)
-                  + " to " + number (range.end) + " " + option.unit);
-            return;
-        }
-        result.options.parameterValues.emplace_back (option.parameterId, static_cast<float> (*parsed));
+            result.error = juce::String (option.name) + ": " + given.quoted() + " is not valid; valid: " + number (range.start) + " to "
+                           + number (range.end) + " " + parameter->getLabel();
+        else
+            result.options.parameterValues.emplace_back (option.parameterId, static_cast<float> (*parsed));
     }
 
-    void choiceValue (const Option& option, const std::optional<juce::String>& attached)
+    void choiceValue (const Option& option, const juce::String& given)
     {
-        const auto given = value (option.name, attached);
-        if (! given.has_value())
-            return;
-
-        const int index = choiceIndex (option, *given);
+        const int index = choiceIndex (option, given);
         if (index < 0)
         {
-            fail (juce::String (option.name) + ": " + given->quoted() + " is not valid; valid: " + option.spellings.joinIntoString (", ")
-                  + (option.spanish.isEmpty() ? juce::String() : "; in Spanish: " + option.spanish.joinIntoString (", ")));
+            result.error = juce::String (option.name) + ": " + given.quoted() + " is not valid; valid: " + option.spellings.joinIntoString (", ")
+                           + (option.spanish.isEmpty() ? juce::String() : "; in Spanish: " + option.spanish.joinIntoString (", "));
             return;
         }
 
@@ -315,45 +270,20 @@ private:
             values.emplace_back (ParameterIds::renderQuality, static_cast<float> (index + 1));
     }
 
-    void bitsValue (const std::optional<juce::String>& attached)
+    void bitsValue (const juce::String& given)
     {
-        const auto given = value ("--bits", attached);
-        if (! given.has_value())
-            return;
-
-        for (size_t i = 0; i < std::size (bitsSpellings); ++i)
-            if (given->trim().equalsIgnoreCase (bitsSpellings[i]))
-            {
-                result.options.bits = bitsValues[i];
-                return;
-            }
-        fail ("--bits: " + given->quoted() + " is not valid; valid: 16, 24, 32f");
+        result.options.bits = AudioFiles::parseBits (given);
+        if (! result.options.bits.has_value())
+            result.error = "--bits: " + given.quoted() + " is not valid; valid: " + AudioFiles::bitsList();
     }
 
-    void jobsValue (const std::optional<juce::String>& attached)
+    void jobsValue (const juce::String& given)
     {
-        const auto given = value ("--jobs", attached);
-        if (! given.has_value())
-            return;
-
-        const auto parsed = CommandLineText::strictNumber (*given);
+        const auto parsed = CommandLineText::strictNumber (given);
         if (! parsed.has_value() || *parsed != std::round (*parsed) || *parsed < 1 || *parsed > maxJobs)
-        {
-            fail ("--jobs: " + given->quoted() + " is not valid; valid: 1 to " + juce::String (maxJobs));
-            return;
-        }
-        result.options.jobs = static_cast<int> (*parsed);
-    }
-
-    void text (const juce::String& name, juce::String& target, const std::optional<juce::String>& attached)
-    {
-        const auto given = value (name, attached);
-        if (! given.has_value())
-            return;
-        if (given->isEmpty())
-            fail (name + " needs a value");
+            result.error = "--jobs: " + given.quoted() + " is not valid; valid: 1 to " + juce::String (maxJobs);
         else
-            target = *given;
+            result.options.jobs = static_cast<int> (*parsed);
     }
 
     const juce::StringArray& arguments;
@@ -364,7 +294,7 @@ private:
 };
 
 // Text broken into lines of at most `lineWidth` characters, each but the first indented by `indent`.
-juce::String wrapped (const juce::String& paragraph, int indent)
+juce::String wrapped (const juce::String& paragraph, int indent = 0)
 {
     juce::String text, line;
     for (const auto& word : juce::StringArray::fromTokens (paragraph, " ", ""))
@@ -389,30 +319,16 @@ juce::String describe (const Option& option, const juce::AudioProcessorValueTree
     const auto range = parameter != nullptr ? parameter->getNormalisableRange() : juce::NormalisableRange<float>();
     const auto defaultValue = parameter != nullptr ? range.convertFrom0to1 (parameter->getDefaultValue()) : 0.0f;
     if (option.kind == Kind::number)
-    {
-        help << number (range.start) << " to " << number (range.end) << " " << option.unit << " (default " << number (defaultValue) << ")";
-    }
+        help << number (range.start) << " to " << number (range.end) << " " << parameter->getLabel() << " (default " << number (defaultValue) << "):";
     else if (option.kind == Kind::choice)
-    {
-        help << option.spellings.joinIntoString (", ");
-        if (! option.spanish.isEmpty())
-            help << ", or in Spanish " << option.spanish.joinIntoString (", ");
-        help << " (default " << option.spellings[juce::roundToInt (defaultValue)] << ")";
-    }
+        help << option.spellings.joinIntoString (", ") << (option.spanish.isEmpty() ? "" : ", or in Spanish " + option.spanish.joinIntoString (", "))
+             << " (default " << option.spellings[juce::roundToInt (defaultValue)] << "):";
     else if (option.kind == Kind::bits)
-    {
-        juce::StringArray spellings;
-        for (const auto* spelling : bitsSpellings)
-            spellings.add (spelling);
-        help << spellings.joinIntoString (", ") << ".";
-    }
+        help << AudioFiles::bitsList() << ".";
     else if (option.kind == Kind::jobs)
-    {
         help << "1 to " << maxJobs << ":";
-    }
-    const auto note = juce::String::fromUTF8 (option.help).replace ("{presets}", factoryPresets);
-    if (note.isNotEmpty())
-        help << (help.isEmpty() ? "" : (option.kind == Kind::choice || option.kind == Kind::number ? ": " : " ")) << note;
+    // A number's or a choice's values end in ":" only where a note follows.
+    help = (help + " " + juce::String::fromUTF8 (option.help).replace ("{presets}", factoryPresets)).trim().trimCharactersAtEnd (":");
 
     auto name = "  " + juce::String (option.name) + (option.value != nullptr ? " " + juce::String (option.value) : juce::String());
     name = name.paddedRight (' ', helpColumn - 1);
@@ -434,6 +350,14 @@ juce::String versionText()
     return "vorn-render " VORN_VERSION "\n";
 }
 
+juce::String optionName (const juce::String& parameterId)
+{
+    for (const auto& option : optionTable())
+        if (option.parameterId != nullptr && parameterId == option.parameterId)
+            return juce::String (option.name).fromFirstOccurrenceOf ("--", false, false);
+    return {};
+}
+
 juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, const juce::String& factoryPresets)
 {
     juce::String text;
@@ -442,11 +366,10 @@ juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, con
             "  vorn-render IN... --out-dir DIR [options]     render files, and the audio files of folders,\n"
             "                                                into DIR under the same names (in parallel)\n\n"
          << wrapped ("Reads " + AudioFiles::formatList() + " files, and writes the formats these extensions name: "
-                         + AudioFiles::outputExtensions()
-                         + ". The output keeps the input's sample rate, channels (mono or stereo) and bit depth, and has exactly "
-                           "the input's length: the processor renders as a host renders offline, its latency is compensated and "
-                           "its tail flushed.",
-                     0)
+                     + AudioFiles::outputExtensions()
+                     + ". The output keeps the input's sample rate, channels (mono or stereo) and bit depth, and has exactly "
+                       "the input's length: the processor renders as a host renders offline, its latency is compensated and "
+                       "its tail flushed.")
          << "\n";
 
     const auto listOptions = [&] (Section section) {
@@ -466,16 +389,14 @@ juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, con
                      "to a hidden temporary file beside it (.NAME.XXXXXXXX.vorn-partial), put on the disk and renamed over "
                      "it when complete, keeping the replaced file's permissions, so a failed or interrupted render (Ctrl-C, "
                      "or any signal that ends the program) never leaves a partial output, and a failed write leaves the "
-                     "earlier file; an interrupted run exits with 128 + the signal's number.",
-                     0)
+                     "earlier file; an interrupted run exits with 128 + the signal's number.")
          << "\n"
          << wrapped ("For each file a summary goes to standard output: the settings used; the true peak in and out and the "
                      "integrated loudness in and out (LUFS) with the loudness gained, as a standard BS.1770-4 meter reads "
                      "them; the ceiling; the largest cut (the largest drop, in dB, of the output's sample peak below the "
                      "input's over 10 ms windows, after the latency; for DELTA, of the input minus the output); the latency "
                      "compensated. A batch ends with a tally. On a terminal, a progress bar goes to standard error. The "
-                     "picture's labels follow the plug-in's interface language.",
-                     0)
+                     "picture's labels follow the plug-in's interface language.")
          << "\n";
     listOptions (Section::program);
 
@@ -483,8 +404,7 @@ juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, con
          << wrapped ("Exit status: 0 when every file was rendered; 2 for a usage error (nothing is rendered) or when any file failed "
                      "(a missing, damaged, unreadable or unsupported input, a value its format cannot hold, an output that cannot be "
                      "written; the other files of a batch are still rendered) or the JSON could not be written; 1 for an unexpected "
-                     "internal failure; 128 + N when signal N stopped it.",
-                     0);
+                     "internal failure; 128 + N when signal N stopped it.");
     return text;
 }
 } // namespace vorn

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputBits.h"
+#include "AudioFiles.h"
 
 #include <juce_core/juce_core.h>
 
@@ -30,11 +30,14 @@ struct RenderOptions
     // order, applied after the preset.
     std::vector<std::pair<juce::String, float>> parameterValues;
 
-    OutputBits bits = OutputBits::keep;
-    int jobs = 0; // 0: one per core
+    std::optional<AudioFiles::SampleFormat> bits; // none: the input's depth where the format holds it
+    int jobs = 0;                                 // 0: one per core
     bool help = false;
     bool version = false;
 };
+
+// A path given on the command line, relative to the working folder.
+inline juce::File fromWorkingFolder (const juce::String& path) { return juce::File::getCurrentWorkingDirectory().getChildFile (path); }
 
 struct ParsedOptions
 {
@@ -51,4 +54,7 @@ ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::Audi
 juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, const juce::String& factoryPresets);
 
 juce::String versionText();
+
+// The name of the option that sets a parameter, without its dashes ("ceiling"), or "".
+juce::String optionName (const juce::String& parameterId);
 } // namespace vorn

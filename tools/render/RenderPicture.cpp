@@ -1,7 +1,7 @@
 #include "RenderPicture.h"
 
+#include "Measurements.h"
 #include "ProcessorSettings.h"
-#include "Summary.h"
 #include "TemporaryOutput.h"
 #include "WholeFileWave.h"
 
@@ -9,6 +9,7 @@
 #include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
+#include "ui/BilingualText.h"
 #include "ui/CurveView.h"
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"
@@ -30,43 +31,32 @@ constexpr int figuresInset = 12;
 constexpr int figureRowHeight = 37;
 constexpr int captionHeight = 13;
 
-juce::String text (const char* spanish, const char* english)
+// A level in dB or LUFS as the summary gives it (two decimals), with the interface's minus sign.
+juce::String levelText (double db, bool showPlus)
 {
-    return juce::String::fromUTF8 (isEnglish() ? english : spanish);
-}
-
-// As the summary gives them (two decimals), with the interface's minus sign.
-juce::String levelText (double magnitude)
-{
-    return magnitude > 0.0 ? formatNumber (20.0 * std::log10 (magnitude), 2, true) : minusInfinityText();
-}
-
-juce::String loudnessText (double lufs)
-{
-    return std::isfinite (lufs) ? formatNumber (lufs, 2, false) : minusInfinityText();
+    return std::isfinite (db) ? formatNumber (db, 2, showPlus) : minusInfinityText();
 }
 
 void paintTitle (juce::Graphics& g, VornAudioProcessor& processor, const RenderResult& result, const JobPlan& job)
 {
     auto area = RenderPicture::titleArea.toFloat();
-    juce::String title = job.output.getFileName() + text ("  (de ", "  (from ") + job.input.getFileName() + ")";
+    juce::String title = job.output.getFileName() + BilingualText { "  (de ", "  (from " }.current() + job.input.getFileName() + ")";
     if (result.bypass)
-        title << text ("  ·  BYPASS: la salida es la entrada sin cambios", "  ·  BYPASS: the output is the input unchanged");
+        title << BilingualText { "  ·  BYPASS: la salida es la entrada sin cambios", "  ·  BYPASS: the output is the input unchanged" }.current();
     else if (result.delta)
-        title << text ("  ·  DELTA: la salida es solo lo cortado", "  ·  DELTA: the output is only what was cut");
+        title << BilingualText { "  ·  DELTA: la salida es solo lo cortado", "  ·  DELTA: the output is only what was cut" }.current();
     g.setColour (result.bypass || result.delta ? Palette::blue : Palette::text);
     g.setFont (boldFont (titleFontHeight));
     g.drawText (title, area.removeFromTop (22.0f), juce::Justification::bottomLeft, true);
 
-    const bool english = isEnglish();
     const auto& parameters = processor.params();
     const juce::StringArray details {
-        juce::String (result.sampleRate, 0) + " Hz " + (result.channels == 1 ? "mono" : text ("estéreo", "stereo")),
-        formatNumber (static_cast<double> (result.length) / result.sampleRate, 2, false) + " s",
+        juce::String (result.sampleRate, 0) + " Hz " + (result.channels == 1 ? "mono" : BilingualText { "estéreo", "stereo" }.current()),
+        formatNumber (result.seconds(), 2, false) + " s",
         PanelTexts::modeFace (parameters.clipMode()).current(),
         PanelTexts::softnessCaption.current() + " " + formatNumber (parameters.softness.get(), 0, false) + " %",
         PanelTexts::gainCaption.current() + " " + formatNumber (parameters.gain.get(), 1, true) + " dB",
-        ProcessorSettings::describeQuality (processor, english),
+        ProcessorSettings::describeQuality (processor, isEnglish()),
     };
     g.setColour (Palette::textDim);
     g.setFont (regularFont (detailFontHeight));
@@ -80,27 +70,26 @@ void paintFigures (juce::Graphics& g, const RenderResult& result)
     g.fillRoundedRectangle (panel.toFloat(), cornerSize);
 
     const double ceiling = decibelsToGain (result.ceilingDb);
-    const double latencyMs = 1000.0 * result.latency / result.sampleRate;
-    const auto gained = Summary::loudnessGained (result);
+    const auto gained = result.loudnessGained();
     struct Figure
     {
         juce::String caption, value;
         juce::Colour colour;
     };
     const Figure figures[] = {
-        { text ("TRUE PEAK DE LA ENTRADA", "INPUT TRUE PEAK"), levelText (result.inputTruePeak) + " dBTP",
+        { BilingualText { "TRUE PEAK DE LA ENTRADA", "INPUT TRUE PEAK" }.current(), levelText (levelDb (result.inputTruePeak), true) + " dBTP",
           result.inputTruePeak > 1.0 ? Palette::red : Palette::text },
-        { text ("TRUE PEAK DE LA SALIDA", "OUTPUT TRUE PEAK"), levelText (result.outputTruePeak) + " dBTP",
+        { BilingualText { "TRUE PEAK DE LA SALIDA", "OUTPUT TRUE PEAK" }.current(), levelText (levelDb (result.outputTruePeak), true) + " dBTP",
           result.outputTruePeak > ceiling * 1.0001 ? Palette::red : Palette::grey },
-        { text ("SONORIDAD: ENTRADA → SALIDA", "LOUDNESS: INPUT → OUTPUT"),
-          loudnessText (result.inputLoudness) + juce::String::fromUTF8 (" → ") + loudnessText (result.outputLoudness) + " LUFS"
-              + (gained.has_value() ? "  (" + formatNumber (*gained, 2, true) + " LU)" : juce::String()),
+        { BilingualText { "SONORIDAD: ENTRADA → SALIDA", "LOUDNESS: INPUT → OUTPUT" }.current(),
+          levelText (result.inputLoudness, false) + juce::String::fromUTF8 (" → ") + levelText (result.outputLoudness, false) + " LUFS"
+              + (std::isfinite (gained) ? "  (" + formatNumber (gained, 2, true) + " LU)" : juce::String()),
           Palette::text },
-        { text ("TECHO", "CEILING"), formatNumber (result.ceilingDb, 2, false) + " dB", Palette::blue },
-        { text ("RECORTE MÁXIMO", "LARGEST CUT"), formatNumber (result.largestCutDb > 0.0f ? -result.largestCutDb : 0.0, 2, false) + " dB",
+        { BilingualText { "TECHO", "CEILING" }.current(), formatNumber (result.ceilingDb, 2, false) + " dB", Palette::blue },
+        { BilingualText { "RECORTE MÁXIMO", "LARGEST CUT" }.current(), formatNumber (result.largestCutDb > 0.0f ? -result.largestCutDb : 0.0, 2, false) + " dB",
           result.largestCutDb > 0.0f ? Palette::blue : Palette::textDim },
-        { text ("LATENCIA COMPENSADA", "LATENCY COMPENSATED"),
-          juce::String (result.latency) + text (" muestras  (", " samples  (") + formatNumber (latencyMs, 2, false) + " ms)", Palette::text },
+        { BilingualText { "LATENCIA COMPENSADA", "LATENCY COMPENSATED" }.current(),
+          juce::String (result.latency) + BilingualText { " muestras  (", " samples  (" }.current() + formatNumber (result.latencyMs(), 2, false) + " ms)", Palette::text },
     };
 
     auto rows = panel.reduced (figuresInset, figuresInset / 2);

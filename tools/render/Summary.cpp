@@ -1,6 +1,7 @@
 #include "Summary.h"
 
 #include "AudioFiles.h"
+#include "Measurements.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,19 +13,9 @@ namespace
 {
 constexpr int barWidth = 30;
 
-juce::String channelsText (int channels)
-{
-    return channels == 1 ? "mono" : "stereo";
-}
-
 juce::String signedText (double value)
 {
     return (value >= 0.0 ? "+" : "") + juce::String (value, 2);
-}
-
-double latencyMs (const RenderResult& result)
-{
-    return 1000.0 * result.latency / result.sampleRate;
 }
 
 // JSON has no infinities: a level that does not exist is null.
@@ -36,45 +27,33 @@ juce::var finiteOrNull (double value)
 // "+3.52" for a linear level, "-inf" for silence.
 juce::String decibels (double magnitude)
 {
-    return magnitude > 0.0 ? signedText (20.0 * std::log10 (magnitude)) : juce::String ("-inf");
+    return magnitude > 0.0 ? signedText (levelDb (magnitude)) : juce::String ("-inf");
 }
 
-juce::var decibelsOrNull (double magnitude)
+// "-8.90" for a loudness in LUFS, "-inf" when it could not be measured.
+juce::String loudness (double lufs)
 {
-    return magnitude > 0.0 ? finiteOrNull (20.0 * std::log10 (magnitude)) : juce::var();
+    return std::isfinite (lufs) ? juce::String (lufs, 2) : juce::String ("-inf");
 }
 } // namespace
 
 namespace Summary
 {
-juce::String loudness (double lufs)
-{
-    return std::isfinite (lufs) ? juce::String (lufs, 2) : juce::String ("-inf");
-}
-
-std::optional<double> loudnessGained (const RenderResult& result)
-{
-    if (! std::isfinite (result.inputLoudness) || ! std::isfinite (result.outputLoudness))
-        return std::nullopt;
-    return result.outputLoudness - result.inputLoudness;
-}
-
 juce::String describe (const JobPlan& job, const RenderResult& result, const juce::String& settings)
 {
-    const double seconds = static_cast<double> (result.length) / result.sampleRate;
-    const auto gained = loudnessGained (result);
+    const auto gained = result.loudnessGained();
 
     juce::String text;
     text << job.input.getFullPathName() << " -> " << job.output.getFullPathName() << "\n"
-         << "  " << juce::String (result.sampleRate, 0) << " Hz, " << channelsText (result.channels) << ", "
-         << juce::String (seconds, 3) << " s, " << AudioFiles::describe (result.format) << "\n"
+         << "  " << juce::String (result.sampleRate, 0) << " Hz, " << (result.channels == 1 ? "mono" : "stereo") << ", "
+         << juce::String (result.seconds(), 3) << " s, " << AudioFiles::describe (result.format) << "\n"
          << "  settings: " << settings << "\n"
          << "  true peak: in " << decibels (result.inputTruePeak) << " dBTP, out " << decibels (result.outputTruePeak)
          << " dBTP; ceiling " << juce::String (result.ceilingDb, 2) << " dB\n"
          << "  loudness: in " << loudness (result.inputLoudness) << " LUFS, out " << loudness (result.outputLoudness)
-         << " LUFS, gained " << (gained.has_value() ? signedText (*gained) + " LU" : juce::String ("n/a (under 0.4 s, or silent)")) << "\n"
+         << " LUFS, gained " << (std::isfinite (gained) ? signedText (gained) + " LU" : juce::String ("n/a (under 0.4 s, or silent)")) << "\n"
          << "  largest cut: " << juce::String (result.largestCutDb, 2) << " dB; latency compensated: " << result.latency
-         << " samples (" << juce::String (latencyMs (result), 2) << " ms)\n";
+         << " samples (" << juce::String (result.latencyMs(), 2) << " ms)\n";
     if (result.nonFiniteSamples > 0)
         text << "  non-finite input: " << result.nonFiniteSamples << " NaN or infinite samples read as 0, as the processor reads them\n";
     if (result.clippedSamples > 0)
@@ -93,19 +72,18 @@ juce::var toJson (const JobPlan& job, const RenderResult& result, const juce::St
     object->setProperty ("picture", job.picture != juce::File() ? juce::var (job.picture.getFullPathName()) : juce::var());
     object->setProperty ("sampleRate", result.sampleRate);
     object->setProperty ("channels", result.channels);
-    object->setProperty ("seconds", static_cast<double> (result.length) / result.sampleRate);
+    object->setProperty ("seconds", result.seconds());
     object->setProperty ("sampleFormat", AudioFiles::describe (result.format));
     object->setProperty ("settings", settings);
     object->setProperty ("ceilingDb", result.ceilingDb);
-    object->setProperty ("truePeakInDbtp", decibelsOrNull (result.inputTruePeak));
-    object->setProperty ("truePeakOutDbtp", decibelsOrNull (result.outputTruePeak));
+    object->setProperty ("truePeakInDbtp", finiteOrNull (levelDb (result.inputTruePeak)));
+    object->setProperty ("truePeakOutDbtp", finiteOrNull (levelDb (result.outputTruePeak)));
     object->setProperty ("loudnessInLufs", finiteOrNull (result.inputLoudness));
     object->setProperty ("loudnessOutLufs", finiteOrNull (result.outputLoudness));
-    const auto gained = loudnessGained (result);
-    object->setProperty ("loudnessGainedLu", gained.has_value() ? juce::var (*gained) : juce::var());
+    object->setProperty ("loudnessGainedLu", finiteOrNull (result.loudnessGained()));
     object->setProperty ("largestCutDb", result.largestCutDb);
     object->setProperty ("latencySamples", result.latency);
-    object->setProperty ("latencyMs", latencyMs (result));
+    object->setProperty ("latencyMs", result.latencyMs());
     object->setProperty ("nonFiniteInputSamples", result.nonFiniteSamples);
     object->setProperty ("clippedSamples", result.clippedSamples);
     return juce::var (object);

@@ -33,12 +33,6 @@ juce::String failure (const JobPlan& job, const juce::String& error);
 
 // "3 files rendered, 1 failed".
 juce::String tally (int rendered, int failed);
-
-// "-8.90" for a loudness in LUFS, "-inf" when it could not be measured.
-juce::String loudness (double lufs);
-
-// The loudness gained in LU, when both loudnesses were measured.
-std::optional<double> loudnessGained (const RenderResult& result);
 } // namespace Summary
 
 // One line on standard error, redrawn in place, only when standard error is a terminal.

@@ -27,19 +27,12 @@ constexpr int exitAfterSignal = 128;
 // More than any batch has open at once (one output and one picture per job, and the JSON).
 constexpr int maxOpen = 1024;
 
-// The paths a signal handler must delete. A slot's path is written before the slot is marked
-// ready and the mark is taken off before the slot is reused, so the handler, which may interrupt
-// any thread at any point, only ever reads whole paths. Only async-signal-safe calls are made there.
-enum SlotState : int
-{
-    freeSlot,
-    writingSlot,
-    readySlot
-};
-
+// The paths a signal handler must delete. A slot is claimed and its path written only while the
+// thread is counted in `creating` (below), and the handler reads the slots only once no thread is,
+// so it only ever reads whole paths. Only async-signal-safe calls are made there.
 struct Slot
 {
-    std::atomic<int> state { freeSlot };
+    std::atomic<bool> used { false };
     char path[PATH_MAX] {};
 };
 
@@ -71,12 +64,11 @@ int claimSlot (const juce::File& file)
         return -1;
     for (int i = 0; i < maxOpen; ++i)
     {
-        int expected = freeSlot;
+        bool expected = false;
         auto& slot = slots[static_cast<size_t> (i)];
-        if (slot.state.compare_exchange_strong (expected, writingSlot))
+        if (slot.used.compare_exchange_strong (expected, true))
         {
             std::strcpy (slot.path, path.toRawUTF8());
-            slot.state.store (readySlot);
             return i;
         }
     }
@@ -86,7 +78,7 @@ int claimSlot (const juce::File& file)
 void releaseSlot (int index)
 {
     if (index >= 0)
-        slots[static_cast<size_t> (index)].state.store (freeSlot);
+        slots[static_cast<size_t> (index)].used.store (false);
 }
 
 void deleteTemporaries()
@@ -96,7 +88,7 @@ void deleteTemporaries()
     {
     }
     for (auto& slot : slots)
-        if (slot.state.load() == readySlot)
+        if (slot.used.load())
             ::unlink (slot.path);
 }
 
@@ -135,20 +127,16 @@ private:
     sigset_t before {};
 };
 
-juce::String randomHex()
-{
-    thread_local std::mt19937 generator { std::random_device {}() };
-    return juce::String::toHexString (static_cast<juce::int64> (generator() & 0xffffffffU)).paddedLeft ('0', randomHexDigits);
-}
-
 // ".NAME.1a2b3c4d.vorn-partial", with NAME shortened (by whole characters) until the whole fits
 // the folder's limit on name lengths.
 juce::String temporaryName (const juce::File& target)
 {
+    thread_local std::mt19937 generator { std::random_device {}() };
     const auto folder = target.getParentDirectory().getFullPathName();
     const long limit = ::pathconf (folder.toRawUTF8(), _PC_NAME_MAX);
     const int maxBytes = static_cast<int> (limit > 0 ? limit : NAME_MAX);
-    const auto suffix = "." + randomHex() + temporaryExtension;
+    const auto random = juce::String::toHexString (static_cast<juce::int64> (generator() & 0xffffffffU)).paddedLeft ('0', randomHexDigits);
+    const auto suffix = "." + random + temporaryExtension;
     auto name = target.getFileName();
     while (name.isNotEmpty() && 1 + static_cast<int> (name.getNumBytesAsUTF8() + suffix.getNumBytesAsUTF8()) > maxBytes)
         name = name.dropLastCharacters (1);
@@ -224,7 +212,7 @@ TemporaryOutput::~TemporaryOutput()
 {
     if (descriptor >= 0)
         ::close (descriptor);
-    if (file != juce::File() && ! committed)
+    if (file != juce::File()) // not renamed
     {
         const SignalsHeld held;
         ::unlink (file.getFullPathName().toRawUTF8());
@@ -259,7 +247,7 @@ bool TemporaryOutput::write (const void* data, size_t size)
 
 bool TemporaryOutput::replaceTarget()
 {
-    if (descriptor < 0 || committed)
+    if (descriptor < 0)
         return fail ("not open");
     if (::fsync (descriptor) != 0)
         return fail (explainFailure (errno, target));
@@ -284,7 +272,7 @@ bool TemporaryOutput::replaceTarget()
             return fail ("cannot replace " + target.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")");
         releaseSlot (slot);
         slot = -1;
-        committed = true;
+        file = juce::File();
     }
     ::close (descriptor);
     descriptor = -1;
@@ -314,39 +302,32 @@ juce::String TemporaryOutput::problemWithTarget (const juce::File& targetFile, b
     }
 
     // Not there: the nearest folder that exists must be a folder, and, unless folders are made,
-    // the file's own.
-    const auto resolvedTarget = FileIdentity::resolved (targetFile);
-    for (auto folder = resolvedTarget.getParentDirectory();; folder = folder.getParentDirectory())
-    {
-        if (::stat (folder.getFullPathName().toRawUTF8(), &status) == 0)
-        {
-            if (! S_ISDIR (status.st_mode))
-                return folder.getFullPathName() + " is a file, not a folder";
-            if (! foldersMayBeMade && folder != resolvedTarget.getParentDirectory())
-                return "the folder " + resolvedTarget.getParentDirectory().getFullPathName() + " does not exist";
-            return {};
-        }
-        if (errno == ENOTDIR)
-            continue; // a file further up is named when the walk reaches it
-        if (folder.isRoot())
-            return {};
-    }
+    // the file's own. (Below a file, nothing exists: the walk goes on up to the file and names it.)
+    const auto parent = FileIdentity::resolved (targetFile).getParentDirectory();
+    auto folder = parent;
+    while (! folder.exists() && ! folder.isRoot())
+        folder = folder.getParentDirectory();
+    if (folder.exists() && ! folder.isDirectory())
+        return folder.getFullPathName() + " is a file, not a folder";
+    if (! foldersMayBeMade && folder != parent)
+        return "the folder " + parent.getFullPathName() + " does not exist";
+    return {};
 }
 
-juce::String TemporaryOutput::likelyCause() const
+juce::String TemporaryOutput::likelyCause (const juce::String& reported) const
 {
+    struct statvfs volume
+    {
+    };
+    if (reported.containsIgnoreCase ("no space") || (::fstatvfs (descriptor, &volume) == 0 && volume.f_bavail == 0))
+        return explainFailure (ENOSPC, target);
     struct stat written
     {
     };
     rlimit limit {};
-    if (descriptor >= 0 && ::fstat (descriptor, &written) == 0 && ::getrlimit (RLIMIT_FSIZE, &limit) == 0
-        && limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t> (written.st_size) >= limit.rlim_cur)
+    if (::fstat (descriptor, &written) == 0 && ::getrlimit (RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && static_cast<rlim_t> (written.st_size) >= limit.rlim_cur)
         return explainFailure (EFBIG, target);
-    struct statvfs volume
-    {
-    };
-    if (descriptor >= 0 && ::fstatvfs (descriptor, &volume) == 0 && volume.f_bavail == 0)
-        return explainFailure (ENOSPC, target);
     return {};
 }
 

@@ -48,9 +48,9 @@ public:
     // before writing), but a file where a folder should be still is.
     static juce::String problemWithTarget (const juce::File& target, bool foldersMayBeMade);
 
-    // For writers that do not say why they failed: the file-size limit when the file has reached
-    // it, a full disk when no space is left; else "".
-    juce::String likelyCause() const;
+    // For writers that do not say plainly why they failed: a full disk when `reported` says so or
+    // no space is left, the file-size limit when the file has reached it; else "".
+    juce::String likelyCause (const juce::String& reported) const;
 
     // Handlers for every signal that would end the program: each deletes every temporary file still
     // open, then exits with 128 + the signal (or, for a crash, lets it take its course). The
@@ -63,7 +63,6 @@ private:
     juce::File target, file;
     int descriptor = -1;
     int slot = -1;
-    bool committed = false;
     juce::String error;
 };
 } // namespace vorn

@@ -1,7 +1,7 @@
 #include "WholeFileWave.h"
 
 #include "dsp/Decibels.h"
-#include "state/Settings.h"
+#include "ui/BilingualText.h"
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"
 #include "ui/Palette.h"
@@ -26,11 +26,6 @@ constexpr float overTolerance = 1.0001f; // the output this much above the ceili
 constexpr int minimumTickSpacing = 70;   // pixels between time labels
 constexpr double tickSteps[] = { 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600 };
 
-juce::String text (const char* spanish, const char* english)
-{
-    return juce::String::fromUTF8 (isEnglish() ? english : spanish);
-}
-
 juce::String levelText (float magnitude)
 {
     return magnitude > 0.0f ? formatNumber (decibelsOf (magnitude), 2, true) : minusInfinityText();
@@ -48,19 +43,17 @@ juce::String timeText (double seconds, double step)
     return juce::String (whole / 60) + ":" + twoDigits (whole % 60);
 }
 
-// The file spread over the columns: column c covers [c, c + 1) / columns of the file. A short
-// file's entries cover several columns each; a long file's are pooled.
-struct ColumnRange
+// The largest `peak` of the items under the column: column c covers [c, c + 1) / columns of the
+// file. A short file's items cover several columns each; a long file's are pooled.
+template <typename Item, typename Peak>
+float columnPeak (const std::vector<Item>& items, int column, int columns, Peak peak)
 {
-    size_t first, end;
-};
-
-ColumnRange rangeOf (int column, int columns, size_t available)
-{
-    const auto c = static_cast<size_t> (column);
-    const auto n = static_cast<size_t> (columns);
-    const size_t first = juce::jmin (available - 1, c * available / n);
-    return { first, juce::jmax (first + 1, (c + 1) * available / n) };
+    float largest = 0.0f;
+    const auto c = static_cast<size_t> (column), n = static_cast<size_t> (columns), count = items.size();
+    const size_t first = count > 0 ? juce::jmin (count - 1, c * count / n) : count;
+    for (size_t i = first; i < juce::jmin (count, juce::jmax (first + 1, (c + 1) * count / n)); ++i)
+        largest = juce::jmax (largest, peak (items[i]));
+    return largest;
 }
 
 struct Column
@@ -70,29 +63,9 @@ struct Column
 
 Column columnOf (const RenderResult& result, int column, int columns)
 {
-    Column peaks;
-    if (! result.entries.empty())
-    {
-        const auto range = rangeOf (column, columns, result.entries.size());
-        for (size_t i = range.first; i < juce::jmin (range.end, result.entries.size()); ++i)
-        {
-            const auto& e = result.entries[i];
-            peaks.input = juce::jmax (peaks.input, e.inMax, -e.inMin);
-            peaks.output = juce::jmax (peaks.output, e.outMax, -e.outMin);
-        }
-    }
-    if (! result.windowCuts.empty())
-    {
-        const auto range = rangeOf (column, columns, result.windowCuts.size());
-        for (size_t i = range.first; i < juce::jmin (range.end, result.windowCuts.size()); ++i)
-            peaks.cutDb = juce::jmax (peaks.cutDb, result.windowCuts[i]);
-    }
-    return peaks;
-}
-
-WavePlot::Scale scaleOf (const Layout& layout)
-{
-    return { static_cast<float> (layout.plot.getY()), static_cast<float> (layout.plot.getHeight()) };
+    return { columnPeak (result.entries, column, columns, [] (const PeakHistoryEntry& e) { return juce::jmax (e.inMax, -e.inMin); }),
+             columnPeak (result.entries, column, columns, [] (const PeakHistoryEntry& e) { return juce::jmax (e.outMax, -e.outMin); }),
+             columnPeak (result.windowCuts, column, columns, [] (float cut) { return cut; }) };
 }
 
 void paintHeader (juce::Graphics& g, const Layout& layout, const RenderResult& result, float inputPeak, float outputPeak)
@@ -100,11 +73,11 @@ void paintHeader (juce::Graphics& g, const Layout& layout, const RenderResult& r
     auto row = juce::Rectangle<int> (layout.bounds.getX() + Layout::plotLeft, layout.bounds.getY() + 6, layout.plot.getWidth(), 16);
     g.setColour (Palette::textDim);
     g.setFont (boldFont (headerFontHeight));
-    g.drawText (text ("PICOS DE TODO EL ARCHIVO", "PEAKS OF THE WHOLE FILE"), row, juce::Justification::centredLeft, true);
+    g.drawText (BilingualText { "PICOS DE TODO EL ARCHIVO", "PEAKS OF THE WHOLE FILE" }.current(), row, juce::Justification::centredLeft, true);
 
     g.setFont (regularFont (valueFontHeight));
     g.setColour (Palette::text);
-    g.drawText (text ("pico muestra: entrada ", "sample peak: input ") + levelText (inputPeak) + text (" · salida ", " · output ")
+    g.drawText (BilingualText { "pico muestra: entrada ", "sample peak: input " }.current() + levelText (inputPeak) + BilingualText { " · salida ", " · output " }.current()
                     + levelText (outputPeak) + " dBFS",
                 row, juce::Justification::centredRight, true);
 
@@ -115,10 +88,10 @@ void paintHeader (juce::Graphics& g, const Layout& layout, const RenderResult& r
         juce::String label;
     };
     const Key keys[] = {
-        { Palette::grey, text ("salida", "output") },
-        { Palette::blue, result.delta ? text ("entrada (la salida es solo lo cortado)", "input (the output is only what was cut)")
-                                      : text ("cortado de la entrada", "cut from the input") },
-        { Palette::red, text ("salida por encima del techo", "output over the ceiling") },
+        { Palette::grey, BilingualText { "salida", "output" }.current() },
+        { Palette::blue, result.delta ? BilingualText { "entrada (la salida es solo lo cortado)", "input (the output is only what was cut)" }.current()
+                                      : BilingualText { "cortado de la entrada", "cut from the input" }.current() },
+        { Palette::red, BilingualText { "salida por encima del techo", "output over the ceiling" }.current() },
     };
     auto legend = row.translated (0, 17);
     g.setFont (regularFont (legendFontHeight));
@@ -166,13 +139,13 @@ void paintStripCaption (juce::Graphics& g, const Layout& layout, const RenderRes
                                            Layout::stripCaptionHeight - 2);
     g.setColour (Palette::textDim);
     g.setFont (boldFont (labelFontHeight));
-    g.drawText (text ("RECORTE (ENTRADA MENOS LO CONSERVADO, VENTANAS DE 10 ms)", "CUT (INPUT OVER WHAT WAS KEPT, 10 ms WINDOWS)"), row,
+    g.drawText (BilingualText { "RECORTE (ENTRADA MENOS LO CONSERVADO, VENTANAS DE 10 ms)", "CUT (INPUT OVER WHAT WAS KEPT, 10 ms WINDOWS)" }.current(), row,
                 juce::Justification::centredLeft, true);
 
     const bool cut = result.largestCutDb > 0.0f;
     g.setFont (regularFont (valueFontHeight));
     g.setColour (cut ? Palette::blue : Palette::textDim);
-    g.drawText (text ("recorte máximo ", "largest cut ") + formatNumber (cut ? -result.largestCutDb : 0.0, 2, false) + " dB", row,
+    g.drawText (BilingualText { "recorte máximo ", "largest cut " }.current() + formatNumber (cut ? -result.largestCutDb : 0.0, 2, false) + " dB", row,
                 juce::Justification::centredRight, true);
 }
 } // namespace
@@ -182,7 +155,7 @@ namespace WholeFileWave
 void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& result)
 {
     const Layout layout (area);
-    const auto scale = scaleOf (layout);
+    const WavePlot::Scale scale { static_cast<float> (layout.plot.getY()), static_cast<float> (layout.plot.getHeight()) };
     g.setColour (Palette::panel);
     g.fillRoundedRectangle (area.toFloat(), cornerSize);
     const auto plot = layout.plot.toFloat();
@@ -218,7 +191,7 @@ void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& re
     WavePlot::paintCeiling (g, scale, plot.getX(), plot.getWidth(), result.ceilingDb, 1.0f, ceilingTag);
 
     paintHeader (g, layout, result, inputPeak, outputPeak);
-    paintTimeAxis (g, layout, static_cast<double> (result.length) / result.sampleRate);
+    paintTimeAxis (g, layout, result.seconds());
     paintStripCaption (g, layout, result);
 }
 } // namespace WholeFileWave
