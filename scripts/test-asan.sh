@@ -19,4 +19,4 @@ export LSAN_OPTIONS="suppressions=$root/tests/host/lsan.supp ${LSAN_OPTIONS:-}"
 # The ceiling tests are long numeric runs through code paths the other processor tests cover
 # already; their figures are checked by the Release run.
 cd "$build"
-ctest --output-on-failure --parallel "${VORN_JOBS:-$(nproc)}" --timeout 1800 --exclude-regex 'ProcessorCeiling\.|MeteredCeiling\.|CeilingAtEveryRate\.'
+ctest --output-on-failure --parallel "${VORN_JOBS:-$(nproc)}" --timeout 1800 --exclude-regex 'ProcessorCeiling\.|MeteredCeiling\.|CeilingAtEveryRate\.|CeilingFromTheFirstSample\.'

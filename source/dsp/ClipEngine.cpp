@@ -56,6 +56,7 @@ void ClipEngine::reset() noexcept
     if (oversampler != nullptr)
         oversampler->reset();
     curve.reset();
+    leadInRemaining = latency;
 }
 
 CeilingGlide ClipEngine::ceilingGlide() const noexcept
@@ -69,6 +70,20 @@ CeilingGlide ClipEngine::ceilingGlide() const noexcept
 }
 
 void ClipEngine::process (juce::dsp::AudioBlock<double> block) noexcept
+{
+    runCurve (block);
+    if (leadInRemaining > 0)
+        muteLeadIn (block);
+}
+
+void ClipEngine::muteLeadIn (juce::dsp::AudioBlock<double> block) noexcept
+{
+    const auto count = std::min (static_cast<size_t> (leadInRemaining), block.getNumSamples());
+    block.getSubBlock (0, count).clear();
+    leadInRemaining -= static_cast<int> (count);
+}
+
+void ClipEngine::runCurve (juce::dsp::AudioBlock<double> block) noexcept
 {
     const auto channels = static_cast<int> (block.getNumChannels());
 

@@ -19,6 +19,7 @@ struct ClipEngine
     int latency = 0;                                  // the oversampler's latency in host samples
     int curveDelay = 0;                               // host samples from the curve to the engine's output: its down-sampling part
     int generation = 0;                               // the processor's prepare generation this engine was built for
+    int leadInRemaining = 0;                          // samples still to come before the first one a host keeps
     std::unique_ptr<HalfBandOversampler> oversampler; // null at x1
     ClipCurve curve;
 
@@ -27,6 +28,10 @@ struct ClipEngine
         return qualityIndex == wantedQuality && minimumPhase == wantedMinimumPhase;
     }
 
+    // Back to the start of a stream. A host that compensates the latency drops the first `latency`
+    // samples that come out, so the filters' response ahead of the first input sample never reaches
+    // a listener or a file: it is muted here, and what follows is guarded as what is kept, an onset
+    // out of silence.
     void reset() noexcept;
 
     // The curve's ceiling glide between two blocks, counted in host samples.
@@ -34,6 +39,10 @@ struct ClipEngine
 
     // Runs the curve over the block at the oversampled rate, in place.
     void process (juce::dsp::AudioBlock<double> block) noexcept;
+
+private:
+    void runCurve (juce::dsp::AudioBlock<double> block) noexcept;
+    void muteLeadIn (juce::dsp::AudioBlock<double> block) noexcept;
 };
 
 // Half-band stage design: the first stage carries the audio band edge, so it gets the narrowest

@@ -6,6 +6,10 @@
 // environment the full-band reference reads it too, for the figures per rate in the README and
 // bench/README.md; it needs transforms of millions of points per second of audio at the high
 // rates, more than the test run can afford.
+//
+// A second test starts the material at full level on the very first sample after a preparation,
+// with the settings sent along with the first block, and reads the output as hosts write it: from
+// the reported latency on, so that the file starts with the input's first sample, out of silence.
 
 #include "dsp/FullBandTruePeak.h"
 #include "dsp/LoudMaterial.h"
@@ -17,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 namespace vorn
@@ -167,6 +172,11 @@ std::string fullBandText (double db, const std::string& where = {})
 class CeilingAtEveryRate : public testing::TestWithParam<double>
 {
 };
+
+std::string rateName (const testing::TestParamInfo<double>& instance)
+{
+    return std::to_string (static_cast<int> (instance.param)) + "Hz";
+}
 } // namespace
 
 TEST_P (CeilingAtEveryRate, DenseMaterialDrivenOverStaysUnderTheCeiling)
@@ -199,8 +209,110 @@ TEST_P (CeilingAtEveryRate, DenseMaterialDrivenOverStaysUnderTheCeiling)
                  standard.where.c_str(), meterDifference.db, fullBandText (fullBand.db, fullBand.where).c_str());
 }
 
+namespace
+{
+// Every rate at which the meters change how finely they read, on both sides of each step.
+constexpr double onsetRates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 384000.0 };
+// Whatever goes wrong at an onset does so within its first milliseconds.
+constexpr double onsetSeconds = 0.02;
+// Enough for the end of the material to come out as well.
+constexpr int onsetTailBeyondLatency = 256;
+
+// Gaussian noise of 0.6 RMS clipped at full scale, as dense as a loud master gets.
+Signal fullScaleNoise (double, int length, int variant)
+{
+    std::mt19937 random (static_cast<unsigned> (3000 + variant));
+    std::normal_distribution<double> gaussian (0.0, 0.6);
+    Signal x (static_cast<size_t> (length));
+    for (auto& v : x)
+        v = std::clamp (gaussian (random), -1.0, 1.0);
+    return x;
+}
+
+struct Onset
+{
+    Material material;
+    double peakDb; // the material's sample peak
+};
+
+const Onset onsets[] = {
+    { { "full-scale noise", fullScaleNoise }, 0.0 },
+    { { "white noise", whiteNoise }, ceilingDb + driveDb },
+    { { "sweep", sweepWithinBand }, 0.0 },
+};
+
+// Which take of the material a cell gets: the noise's seed, the sweep's starting phase.
+constexpr int variantDraws = 8;
+
+// Random draws make each run try other modes and takes of the material; VORN_SEED repeats a run.
+unsigned onsetSeed()
+{
+    const char* given = std::getenv ("VORN_SEED");
+    return given != nullptr ? static_cast<unsigned> (std::strtoul (given, nullptr, 10)) : std::random_device {}();
+}
+
+// libebur128's reading in dB re ceiling of what the processor puts out from its reported latency
+// on: the material starting on the first sample after a restart, with the ceiling and the mode
+// sent with the first block.
+double onsetReading (VornAudioProcessor& processor, double rate, const Onset& onset, int mode, int variant)
+{
+    processor.reset();
+    ProcessorFixture::setParameter (processor, ParameterIds::ceiling, static_cast<float> (ceilingDb));
+    ProcessorFixture::setParameter (processor, ParameterIds::mode, static_cast<float> (mode));
+
+    const int length = static_cast<int> (onsetSeconds * rate);
+    const int latency = processor.getLatencySamples();
+    const auto peak = fromDb (onset.peakDb);
+    std::vector<Signal> input { onset.material.make (rate, length, 2 * variant), onset.material.make (rate, length, 2 * variant + 1) };
+    for (auto& channel : input)
+    {
+        scale (channel, peak / samplePeak (channel));
+        channel.resize (static_cast<size_t> (length + latency + onsetTailBeyondLatency), 0.0);
+    }
+
+    auto output = ProcessorFixture::run (processor, input, blockSize);
+    for (auto& channel : output)
+        channel.erase (channel.begin(), channel.begin() + latency);
+    return truepeakreference::toDb (standardTruePeak (output, rate)) - ceilingDb;
+}
+
+class CeilingFromTheFirstSample : public testing::TestWithParam<double>
+{
+};
+} // namespace
+
+TEST_P (CeilingFromTheFirstSample, MaterialAtFullLevelFromTheStartStaysUnderTheCeiling)
+{
+    const double rate = GetParam();
+    const unsigned seed = onsetSeed();
+    // Each rate draws its own cells.
+    std::mt19937 random (seed ^ static_cast<unsigned> (rate));
+    Worst standard;
+    for (const auto& engine : everyEngine())
+    {
+        VornAudioProcessor processor;
+        ProcessorFixture::setParameter (processor, ParameterIds::quality, static_cast<float> (engine.qualityIndex));
+        ProcessorFixture::setParameter (processor, ParameterIds::phase, engine.minimumPhase ? 1.0f : 0.0f);
+        processor.prepareToPlay (rate, blockSize);
+
+        for (const auto& onset : onsets)
+        {
+            const int mode = static_cast<int> (random() % modeCount);
+            const int variant = static_cast<int> (random() % variantDraws);
+            const double reading = onsetReading (processor, rate, onset, mode, variant);
+            const auto where = engineName (engine) + ", " + onset.material.name + " " + std::to_string (variant) + ", mode "
+                               + std::to_string (mode);
+            EXPECT_LE (reading, standardToleranceDb (engine.qualityIndex)) << where << " (VORN_SEED=" << seed << " repeats it)";
+            standard.add (reading, where);
+        }
+    }
+    std::printf ("WORST onset at %6.0f Hz: libebur128 %+.3f dB re ceiling (%s), VORN_SEED=%u\n", rate, standard.db,
+                 standard.where.c_str(), seed);
+}
+
+INSTANTIATE_TEST_SUITE_P (MetersSteps, CeilingFromTheFirstSample, testing::ValuesIn (onsetRates),
+                          rateName);
+
 INSTANTIATE_TEST_SUITE_P (StandardAndOddRates, CeilingAtEveryRate, testing::ValuesIn (rates),
-                          [] (const testing::TestParamInfo<double>& instance) {
-                              return std::to_string (static_cast<int> (instance.param)) + "Hz";
-                          });
+                          rateName);
 } // namespace vorn
