@@ -86,6 +86,7 @@ void ClipEngine::process (juce::dsp::AudioBlock<double> block) noexcept
     if (oversampler->isSilent() && isSilent (block))
     {
         curve.skipSilence (static_cast<int> (block.getNumSamples() * oversampler->getOversamplingFactor()));
+        oversampler->skipSilence (block.getNumSamples());
         return;
     }
 

@@ -13,7 +13,7 @@ namespace
 {
 using Design = juce::dsp::FilterDesign<double>;
 
-// JUCE clears filter states within this distance of zero after every block (as a float constant).
+// Filter states within this distance of zero are cleared, as JUCE's stages clear them (a float constant).
 const double snapThreshold = static_cast<double> (1.0e-8f);
 
 // The probe frequency, relative to the sample rate, at which the group delay is read off the phase.
@@ -196,12 +196,12 @@ void HalfBandIirStage::processDown (const StereoLanes* input, StereoLanes* outpu
     runDown (down, input, output, numOutput, downDelay);
 }
 
-void HalfBandIirStage::finishBlockUp() noexcept
+void HalfBandIirStage::settleUp() noexcept
 {
     snapToZero (up.state);
 }
 
-void HalfBandIirStage::finishBlockDown() noexcept
+void HalfBandIirStage::settleDown() noexcept
 {
     snapToZero (down.state);
 }

@@ -36,6 +36,14 @@ public:
     // skipped until the input is no longer silent.
     bool isSilent() const noexcept;
 
+    // Counts numSamples of silence skipped while isSilent(), so that the stages settle where they
+    // would have, had they run.
+    void skipSilence (size_t numSamples) noexcept;
+
+    // The stages settle (clear their tiny states) every this many host samples of the stream,
+    // counted from the last reset, however the blocks are cut.
+    size_t getSettlingPeriod() const noexcept { return settlingPeriod; }
+
     // The up-sampled block, valid until the next call; the curve works on it in place.
     juce::dsp::AudioBlock<double> processSamplesUp (const juce::dsp::AudioBlock<const double>& inputBlock) noexcept;
 
@@ -47,6 +55,9 @@ private:
 
     std::vector<std::unique_ptr<HalfBandStage>> stages;
     size_t chunkLength = 1;                            // host samples taken through the stages at a time
+    bool settlingStages = false;                       // some stage clears its tiny states now and then
+    size_t settlingPeriod = 1;                         // host samples between the stages' settling
+    size_t upPosition = 0, downPosition = 0;           // host samples into the current settling period
     std::vector<std::vector<StereoLanes>> lanesAtRate; // [k]: a chunk at 2^k times the host rate
     juce::AudioBuffer<double> oversampled;             // the whole block at the top rate, one channel per lane
     int latency = 0;
