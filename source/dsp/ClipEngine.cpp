@@ -90,12 +90,12 @@ void ClipEngine::process (juce::dsp::AudioBlock<double> block) noexcept
         return;
     }
 
-    auto up = oversampler->processSamplesUp (block);
-    double* pointers[numChannels] = {};
-    for (int ch = 0; ch < channels && ch < numChannels; ++ch)
-        pointers[ch] = up.getChannelPointer (static_cast<size_t> (ch));
-    curve.process (pointers, channels, static_cast<int> (up.getNumSamples()));
-    oversampler->processSamplesDown (block);
+    oversampler->processRoundTrip (block, [this, channels] (juce::dsp::AudioBlock<double> up) {
+        double* pointers[numChannels] = {};
+        for (int ch = 0; ch < channels && ch < numChannels; ++ch)
+            pointers[ch] = up.getChannelPointer (static_cast<size_t> (ch));
+        curve.process (pointers, channels, static_cast<int> (up.getNumSamples()));
+    });
 }
 
 std::unique_ptr<ClipEngine> buildEngine (int qualityIndex, bool minimumPhase, int maximumBlock, double sampleRate)

@@ -116,6 +116,7 @@ void HalfBandOversampler::initProcessing (size_t maximumNumberOfSamplesBeforeOve
     for (size_t k = 0; k <= stages.size(); ++k)
         lanesAtRate.emplace_back (chunkLength << k, StereoLanes::zero());
     oversampled.setSize (maxChannels, static_cast<int> (maximumNumberOfSamplesBeforeOversampling * getOversamplingFactor()));
+    topRateChunkBuffer.setSize (maxChannels, static_cast<int> (chunkLength * getOversamplingFactor()));
 
     // Each stage's delay counts at the host rate: halved once for every doubling before it ends.
     double uncompensated = 0.0;
@@ -171,20 +172,9 @@ juce::dsp::AudioBlock<double> HalfBandOversampler::processSamplesUp (const juce:
     for (size_t start = 0; start < n;)
     {
         const auto length = std::min ({ chunkLength, n - start, settlingPeriod - upPosition });
-        interleave (inputBlock.getSubBlock (start, length), lanesAtRate[0].data());
-        for (size_t k = 0; k < stages.size(); ++k)
-            stages[k]->processUp (lanesAtRate[k].data(), lanesAtRate[k + 1].data(), static_cast<int> (length << k));
         auto part = block.getSubBlock (start * factor, length * factor);
-        deinterleave (lanesAtRate.back().data(), part);
-
+        up (inputBlock.getSubBlock (start, length), part);
         start += length;
-        upPosition += length;
-        if (upPosition == settlingPeriod)
-        {
-            upPosition = 0;
-            for (auto& stage : stages)
-                stage->settleUp();
-        }
     }
     return block;
 }
@@ -199,24 +189,66 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& out
     for (size_t start = 0; start < n;)
     {
         const auto length = std::min ({ chunkLength, n - start, settlingPeriod - downPosition });
-        interleave (block.getSubBlock (start * factor, length * factor), lanesAtRate.back().data());
-        for (auto k = stages.size(); k > 0; --k)
-            stages[k - 1]->processDown (lanesAtRate[k].data(), lanesAtRate[k - 1].data(), static_cast<int> (length << (k - 1)));
-
-        StereoLanes* out = lanesAtRate[0].data();
-        if (delaysFraction)
-            delayByFraction (out, static_cast<int> (length));
         auto part = outputBlock.getSubsetChannelBlock (0, channels).getSubBlock (start, length);
-        deinterleave (out, part);
-
+        down (block.getSubBlock (start * factor, length * factor), part);
         start += length;
-        downPosition += length;
-        if (downPosition == settlingPeriod)
-        {
-            downPosition = 0;
-            for (auto& stage : stages)
-                stage->settleDown();
-        }
+    }
+}
+
+juce::dsp::AudioBlock<double> HalfBandOversampler::upChunk (const juce::dsp::AudioBlock<double>& part) noexcept
+{
+    auto top = juce::dsp::AudioBlock<double> (topRateChunkBuffer)
+                   .getSubsetChannelBlock (0, juce::jmin (part.getNumChannels(), static_cast<size_t> (maxChannels)))
+                   .getSubBlock (0, part.getNumSamples() * getOversamplingFactor());
+    up (part, top);
+    return top;
+}
+
+void HalfBandOversampler::downChunk (juce::dsp::AudioBlock<double>& part) noexcept
+{
+    const auto channels = juce::jmin (part.getNumChannels(), static_cast<size_t> (maxChannels));
+    auto out = part.getSubsetChannelBlock (0, channels);
+    down (juce::dsp::AudioBlock<const double> (topRateChunkBuffer)
+              .getSubsetChannelBlock (0, channels)
+              .getSubBlock (0, part.getNumSamples() * getOversamplingFactor()),
+          out);
+}
+
+void HalfBandOversampler::up (const juce::dsp::AudioBlock<const double>& part, juce::dsp::AudioBlock<double>& top) noexcept
+{
+    const auto length = part.getNumSamples();
+    interleave (part, lanesAtRate[0].data());
+    for (size_t k = 0; k < stages.size(); ++k)
+        stages[k]->processUp (lanesAtRate[k].data(), lanesAtRate[k + 1].data(), static_cast<int> (length << k));
+    deinterleave (lanesAtRate.back().data(), top);
+
+    upPosition += length;
+    if (upPosition == settlingPeriod)
+    {
+        upPosition = 0;
+        for (auto& stage : stages)
+            stage->settleUp();
+    }
+}
+
+void HalfBandOversampler::down (const juce::dsp::AudioBlock<const double>& top, juce::dsp::AudioBlock<double>& part) noexcept
+{
+    const auto length = part.getNumSamples();
+    interleave (top, lanesAtRate.back().data());
+    for (auto k = stages.size(); k > 0; --k)
+        stages[k - 1]->processDown (lanesAtRate[k].data(), lanesAtRate[k - 1].data(), static_cast<int> (length << (k - 1)));
+
+    StereoLanes* out = lanesAtRate[0].data();
+    if (delaysFraction)
+        delayByFraction (out, static_cast<int> (length));
+    deinterleave (out, part);
+
+    downPosition += length;
+    if (downPosition == settlingPeriod)
+    {
+        downPosition = 0;
+        for (auto& stage : stages)
+            stage->settleDown();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -50,7 +51,31 @@ public:
     // Filters the up-sampled block back down into outputBlock, which has the input's length.
     void processSamplesDown (juce::dsp::AudioBlock<double>& outputBlock) noexcept;
 
+    // Up, atTopRate (in place on an AudioBlock<double> at the top rate) and back down into the
+    // block, a chunk at a time: the same output as processSamplesUp, the same work on the whole
+    // up-sampled block and processSamplesDown, but what passes between them stays in the cache.
+    template <typename AtTopRate>
+    void processRoundTrip (juce::dsp::AudioBlock<double>& block, AtTopRate&& atTopRate) noexcept
+    {
+        const auto n = block.getNumSamples();
+        for (size_t start = 0; start < n;)
+        {
+            const auto length = std::min ({ chunkLength, n - start, settlingPeriod - upPosition });
+            auto part = block.getSubBlock (start, length);
+            atTopRate (upChunk (part));
+            downChunk (part);
+            start += length;
+        }
+    }
+
 private:
+    // One chunk of the stream up into topRateChunkBuffer, or from there back down.
+    juce::dsp::AudioBlock<double> upChunk (const juce::dsp::AudioBlock<double>& part) noexcept;
+    void downChunk (juce::dsp::AudioBlock<double>& part) noexcept;
+
+    // One chunk (at most chunkLength host samples, within one settling period) through every stage.
+    void up (const juce::dsp::AudioBlock<const double>& part, juce::dsp::AudioBlock<double>& top) noexcept;
+    void down (const juce::dsp::AudioBlock<const double>& top, juce::dsp::AudioBlock<double>& part) noexcept;
     void delayByFraction (StereoLanes* signal, int n) noexcept;
 
     std::vector<std::unique_ptr<HalfBandStage>> stages;
@@ -60,6 +85,7 @@ private:
     size_t upPosition = 0, downPosition = 0;           // host samples into the current settling period
     std::vector<std::vector<StereoLanes>> lanesAtRate; // [k]: a chunk at 2^k times the host rate
     juce::AudioBuffer<double> oversampled;             // the whole block at the top rate, one channel per lane
+    juce::AudioBuffer<double> topRateChunkBuffer;      // one chunk at the top rate, for the round trip
     int latency = 0;
 
     // First-order allpass fractional delay making the total latency whole.
