@@ -15,7 +15,19 @@ namespace vorn
 class HalfBandIirStage final : public HalfBandStage
 {
 public:
-    HalfBandIirStage (double transitionWidthUp, double stopbandDbUp, double transitionWidthDown, double stopbandDbDown);
+    // The widest runs the two paths of each chain side by side in one AVX register where the
+    // processor has it (the same bits as the baseline's two lanes); a test compares the two.
+    enum class Lanes
+    {
+        baseline,
+        widest
+    };
+
+    HalfBandIirStage (double transitionWidthUp, double stopbandDbUp, double transitionWidthDown, double stopbandDbDown,
+                      Lanes lanes = Lanes::widest);
+
+    // Whether Lanes::widest is wider than the baseline on this processor.
+    static bool hasWideLanes() noexcept;
 
     double getLatencyInSamples() const noexcept override { return latency; }
     void reset() noexcept override;
