@@ -197,11 +197,11 @@ struct PairedChains
 
     VORN_AVX static void up (HalfBandIirStage::AllpassChains& chains, const StereoLanes* input, StereoLanes* output, int numInput) noexcept
     {
-        Registers r;
+        Registers r {};
         load (chains, r);
         for (int i = 0; i < numInput; ++i)
         {
-            StereoLanes even;
+            auto even = StereoLanes::zero();
             const auto both = through (r, StereoLanesPair::of (input[i], input[i]), even);
             output[2 * i] = even;
             output[2 * i + 1] = both.high();
@@ -211,13 +211,13 @@ struct PairedChains
 
     VORN_AVX static void down (HalfBandIirStage::AllpassChains& chains, const StereoLanes* input, StereoLanes* output, int numOutput, StereoLanes& delay) noexcept
     {
-        Registers r;
+        Registers r {};
         load (chains, r);
         const auto half = StereoLanes::both (0.5);
         auto delayed = delay;
         for (int i = 0; i < numOutput; ++i)
         {
-            StereoLanes directPath;
+            auto directPath = StereoLanes::zero();
             const auto both = through (r, StereoLanesPair::load (input + 2 * i), directPath);
             output[i] = (delayed + directPath) * half;
             delayed = both.high();
