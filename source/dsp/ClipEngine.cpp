@@ -101,15 +101,16 @@ void ClipEngine::runCurve (juce::dsp::AudioBlock<double> block) noexcept
     if (oversampler->isSilent() && isSilent (block))
     {
         curve.skipSilence (static_cast<int> (block.getNumSamples() * oversampler->getOversamplingFactor()));
+        oversampler->skipSilence (block.getNumSamples());
         return;
     }
 
-    auto up = oversampler->processSamplesUp (block);
-    double* pointers[numChannels] = {};
-    for (int ch = 0; ch < channels && ch < numChannels; ++ch)
-        pointers[ch] = up.getChannelPointer (static_cast<size_t> (ch));
-    curve.process (pointers, channels, static_cast<int> (up.getNumSamples()));
-    oversampler->processSamplesDown (block);
+    oversampler->processRoundTrip (block, [this, channels] (juce::dsp::AudioBlock<double> up) {
+        double* pointers[numChannels] = {};
+        for (int ch = 0; ch < channels && ch < numChannels; ++ch)
+            pointers[ch] = up.getChannelPointer (static_cast<size_t> (ch));
+        curve.process (pointers, channels, static_cast<int> (up.getNumSamples()));
+    });
 }
 
 std::unique_ptr<ClipEngine> buildEngine (int qualityIndex, bool minimumPhase, int maximumBlock, double sampleRate)

@@ -34,7 +34,7 @@ public:
     };
 
     // Samples taken into the history before their outputs are computed together.
-    static constexpr int chunk = 32;
+    static constexpr int chunk = 128;
 
 private:
     void upChunk (const StereoLanes* input, StereoLanes* output, int count) noexcept;

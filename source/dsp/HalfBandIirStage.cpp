@@ -13,7 +13,7 @@ namespace
 {
 using Design = juce::dsp::FilterDesign<double>;
 
-// JUCE clears filter states within this distance of zero after every block (as a float constant).
+// Filter states within this distance of zero are cleared, as JUCE's stages clear them (a float constant).
 const double snapThreshold = static_cast<double> (1.0e-8f);
 
 // The probe frequency, relative to the sample rate, at which the group delay is read off the phase.
@@ -135,20 +135,118 @@ struct Chains
     }
 };
 
-template <int... counts>
+#if VORN_STEREO_LANES_PAIR
+// The same chains with the direct path's sections in the low half of a register and the delayed
+// path's in the high half, pair by pair; the direct path's one section more, where it has one,
+// runs on the low half alone after them. Every lane takes the baseline's operations in its order.
+template <int sections>
+struct PairedChains
+{
+    static constexpr int direct = Chains<sections>::direct;
+    static constexpr int pairs = sections - direct; // the delayed path's sections
+    static constexpr bool lone = direct > pairs;
+    static constexpr auto arrayLength = static_cast<std::size_t> (pairs > 0 ? pairs : 1);
+
+    struct Registers
+    {
+        StereoLanesPair alpha[arrayLength], state[arrayLength];
+        StereoLanes loneAlpha, loneState;
+    };
+
+    VORN_AVX static void load (const HalfBandIirStage::AllpassChains& chains, Registers& r) noexcept
+    {
+        for (int p = 0; p < pairs; ++p)
+        {
+            r.alpha[p] = StereoLanesPair::of (chains.coefficients[static_cast<size_t> (p)], chains.coefficients[static_cast<size_t> (direct + p)]);
+            r.state[p] = StereoLanesPair::of (chains.state[static_cast<size_t> (p)], chains.state[static_cast<size_t> (direct + p)]);
+        }
+        r.loneAlpha = lone ? chains.coefficients[direct - 1] : StereoLanes::zero();
+        r.loneState = lone ? chains.state[direct - 1] : StereoLanes::zero();
+    }
+
+    VORN_AVX static void store (const Registers& r, HalfBandIirStage::AllpassChains& chains) noexcept
+    {
+        for (int p = 0; p < pairs; ++p)
+        {
+            chains.state[static_cast<size_t> (p)] = r.state[p].low();
+            chains.state[static_cast<size_t> (direct + p)] = r.state[p].high();
+        }
+        if (lone)
+            chains.state[direct - 1] = r.loneState;
+    }
+
+    // Both paths' sections on x, the direct path's in the low half; the direct path's result is
+    // left in directOut.
+    VORN_AVX static StereoLanesPair through (Registers& r, StereoLanesPair x, StereoLanes& directOut) noexcept
+    {
+        for (int p = 0; p < pairs; ++p)
+        {
+            const auto y = r.alpha[p] * x + r.state[p];
+            r.state[p] = x - r.alpha[p] * y;
+            x = y;
+        }
+        directOut = x.low();
+        if (lone)
+        {
+            const auto y = r.loneAlpha * directOut + r.loneState;
+            r.loneState = directOut - r.loneAlpha * y;
+            directOut = y;
+        }
+        return x;
+    }
+
+    VORN_AVX static void up (HalfBandIirStage::AllpassChains& chains, const StereoLanes* input, StereoLanes* output, int numInput) noexcept
+    {
+        Registers r {};
+        load (chains, r);
+        for (int i = 0; i < numInput; ++i)
+        {
+            auto even = StereoLanes::zero();
+            const auto both = through (r, StereoLanesPair::of (input[i], input[i]), even);
+            output[2 * i] = even;
+            output[2 * i + 1] = both.high();
+        }
+        store (r, chains);
+    }
+
+    VORN_AVX static void down (HalfBandIirStage::AllpassChains& chains, const StereoLanes* input, StereoLanes* output, int numOutput, StereoLanes& delay) noexcept
+    {
+        Registers r {};
+        load (chains, r);
+        const auto half = StereoLanes::both (0.5);
+        auto delayed = delay;
+        for (int i = 0; i < numOutput; ++i)
+        {
+            auto directPath = StereoLanes::zero();
+            const auto both = through (r, StereoLanesPair::load (input + 2 * i), directPath);
+            output[i] = (delayed + directPath) * half;
+            delayed = both.high();
+        }
+        delay = delayed;
+        store (r, chains);
+    }
+};
+#endif
+
+template <template <int> class ChainsOf, int... counts>
 constexpr std::array<HalfBandIirStage::UpRunner, sizeof...(counts)> upRunners (std::integer_sequence<int, counts...>)
 {
-    return { &Chains<counts + 1>::up... };
+    return { &ChainsOf<counts + 1>::up... };
 }
 
-template <int... counts>
+template <template <int> class ChainsOf, int... counts>
 constexpr std::array<HalfBandIirStage::DownRunner, sizeof...(counts)> downRunners (std::integer_sequence<int, counts...>)
 {
-    return { &Chains<counts + 1>::down... };
+    return { &ChainsOf<counts + 1>::down... };
 }
 
-constexpr auto allUpRunners = upRunners (std::make_integer_sequence<int, HalfBandIirStage::maxSections>());
-constexpr auto allDownRunners = downRunners (std::make_integer_sequence<int, HalfBandIirStage::maxSections>());
+constexpr auto sectionCounts = std::make_integer_sequence<int, HalfBandIirStage::maxSections>();
+constexpr auto baselineUpRunners = upRunners<Chains> (sectionCounts);
+constexpr auto baselineDownRunners = downRunners<Chains> (sectionCounts);
+#if VORN_STEREO_LANES_PAIR
+constexpr auto pairedUpRunners = upRunners<PairedChains> (sectionCounts);
+constexpr auto pairedDownRunners = downRunners<PairedChains> (sectionCounts);
+#endif
 
 void snapToZero (std::vector<StereoLanes>& state) noexcept
 {
@@ -162,7 +260,17 @@ bool allZero (const std::vector<StereoLanes>& state) noexcept
 }
 } // namespace
 
-HalfBandIirStage::HalfBandIirStage (double transitionWidthUp, double stopbandDbUp, double transitionWidthDown, double stopbandDbDown)
+bool HalfBandIirStage::hasWideLanes() noexcept
+{
+#if VORN_STEREO_LANES_PAIR
+    // The check includes the operating system's support for saving the wide registers.
+    return __builtin_cpu_supports ("avx");
+#else
+    return false;
+#endif
+}
+
+HalfBandIirStage::HalfBandIirStage (double transitionWidthUp, double stopbandDbUp, double transitionWidthDown, double stopbandDbDown, Lanes lanes)
 {
     const auto structureUp = Design::designIIRLowpassHalfBandPolyphaseAllpassMethod (transitionWidthUp, stopbandDbUp);
     const auto structureDown = Design::designIIRLowpassHalfBandPolyphaseAllpassMethod (transitionWidthDown, stopbandDbDown);
@@ -170,8 +278,17 @@ HalfBandIirStage::HalfBandIirStage (double transitionWidthUp, double stopbandDbU
     latency += groupDelay (structureDown);
     up = chainsOf (structureUp);
     down = chainsOf (structureDown);
-    runUp = allUpRunners[up.coefficients.size() - 1];
-    runDown = allDownRunners[down.coefficients.size() - 1];
+    runUp = baselineUpRunners[up.coefficients.size() - 1];
+    runDown = baselineDownRunners[down.coefficients.size() - 1];
+#if VORN_STEREO_LANES_PAIR
+    if (lanes == Lanes::widest && hasWideLanes())
+    {
+        runUp = pairedUpRunners[up.coefficients.size() - 1];
+        runDown = pairedDownRunners[down.coefficients.size() - 1];
+    }
+#else
+    juce::ignoreUnused (lanes);
+#endif
 }
 
 void HalfBandIirStage::reset() noexcept
@@ -196,12 +313,12 @@ void HalfBandIirStage::processDown (const StereoLanes* input, StereoLanes* outpu
     runDown (down, input, output, numOutput, downDelay);
 }
 
-void HalfBandIirStage::finishBlockUp() noexcept
+void HalfBandIirStage::settleUp() noexcept
 {
     snapToZero (up.state);
 }
 
-void HalfBandIirStage::finishBlockDown() noexcept
+void HalfBandIirStage::settleDown() noexcept
 {
     snapToZero (down.state);
 }

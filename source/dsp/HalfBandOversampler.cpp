@@ -17,6 +17,10 @@ constexpr double smallestFraction = 0.618;
 // between them stays in the cache, however long the block and high the rate.
 constexpr size_t topRateChunk = 2048;
 
+// Stages that settle do so at least this often (in host samples), so that silence after sound is
+// found soon after their states have decayed; stages that do not are only cut where chunks end.
+constexpr size_t longestSettlingPeriod = 64;
+
 // The delay line juce::dsp::Oversampling uses holds at most this many samples.
 constexpr double longestFractionalDelay = 8.0;
 
@@ -95,18 +99,24 @@ void HalfBandOversampler::addOversamplingStage (FilterType type, float normalise
     const auto dbDown = static_cast<double> (stopbandAmplitudeDbDown);
 
     if (type == FilterType::filterHalfBandPolyphaseIIR)
+    {
         stages.push_back (std::make_unique<HalfBandIirStage> (widthUp, dbUp, widthDown, dbDown));
+        settlingStages = true;
+    }
     else
         stages.push_back (std::make_unique<HalfBandFirStage> (widthUp, dbUp, widthDown, dbDown));
 }
 
 void HalfBandOversampler::initProcessing (size_t maximumNumberOfSamplesBeforeOversampling)
 {
-    chunkLength = std::max (static_cast<size_t> (1), std::min (maximumNumberOfSamplesBeforeOversampling, topRateChunk >> stages.size()));
+    const auto topRateChunkLength = std::max (static_cast<size_t> (1), topRateChunk >> stages.size());
+    settlingPeriod = settlingStages ? std::min (topRateChunkLength, longestSettlingPeriod) : topRateChunkLength;
+    chunkLength = std::min (settlingPeriod, std::max (static_cast<size_t> (1), maximumNumberOfSamplesBeforeOversampling));
     lanesAtRate.clear();
     for (size_t k = 0; k <= stages.size(); ++k)
         lanesAtRate.emplace_back (chunkLength << k, StereoLanes::zero());
     oversampled.setSize (maxChannels, static_cast<int> (maximumNumberOfSamplesBeforeOversampling * getOversamplingFactor()));
+    topRateChunkBuffer.setSize (maxChannels, static_cast<int> (chunkLength * getOversamplingFactor()));
 
     // Each stage's delay counts at the host rate: halved once for every doubling before it ends.
     double uncompensated = 0.0;
@@ -134,6 +144,13 @@ void HalfBandOversampler::reset() noexcept
     for (auto& stage : stages)
         stage->reset();
     fractionLastInput = fractionLastOutput = StereoLanes::zero();
+    upPosition = downPosition = 0;
+}
+
+void HalfBandOversampler::skipSilence (size_t numSamples) noexcept
+{
+    upPosition = (upPosition + numSamples) % settlingPeriod;
+    downPosition = (downPosition + numSamples) % settlingPeriod;
 }
 
 bool HalfBandOversampler::isSilent() const noexcept
@@ -152,17 +169,13 @@ juce::dsp::AudioBlock<double> HalfBandOversampler::processSamplesUp (const juce:
                      .getSubsetChannelBlock (0, juce::jmin (inputBlock.getNumChannels(), static_cast<size_t> (maxChannels)))
                      .getSubBlock (0, n * factor);
 
-    for (size_t start = 0; start < n; start += chunkLength)
+    for (size_t start = 0; start < n;)
     {
-        const auto length = std::min (chunkLength, n - start);
-        interleave (inputBlock.getSubBlock (start, length), lanesAtRate[0].data());
-        for (size_t k = 0; k < stages.size(); ++k)
-            stages[k]->processUp (lanesAtRate[k].data(), lanesAtRate[k + 1].data(), static_cast<int> (length << k));
+        const auto length = std::min ({ chunkLength, n - start, settlingPeriod - upPosition });
         auto part = block.getSubBlock (start * factor, length * factor);
-        deinterleave (lanesAtRate.back().data(), part);
+        up (inputBlock.getSubBlock (start, length), part);
+        start += length;
     }
-    for (auto& stage : stages)
-        stage->finishBlockUp();
     return block;
 }
 
@@ -173,21 +186,70 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& out
     const auto channels = juce::jmin (outputBlock.getNumChannels(), static_cast<size_t> (maxChannels));
     const auto block = juce::dsp::AudioBlock<const double> (oversampled).getSubsetChannelBlock (0, channels);
 
-    for (size_t start = 0; start < n; start += chunkLength)
+    for (size_t start = 0; start < n;)
     {
-        const auto length = std::min (chunkLength, n - start);
-        interleave (block.getSubBlock (start * factor, length * factor), lanesAtRate.back().data());
-        for (auto k = stages.size(); k > 0; --k)
-            stages[k - 1]->processDown (lanesAtRate[k].data(), lanesAtRate[k - 1].data(), static_cast<int> (length << (k - 1)));
-
-        StereoLanes* out = lanesAtRate[0].data();
-        if (delaysFraction)
-            delayByFraction (out, static_cast<int> (length));
+        const auto length = std::min ({ chunkLength, n - start, settlingPeriod - downPosition });
         auto part = outputBlock.getSubsetChannelBlock (0, channels).getSubBlock (start, length);
-        deinterleave (out, part);
+        down (block.getSubBlock (start * factor, length * factor), part);
+        start += length;
     }
-    for (auto& stage : stages)
-        stage->finishBlockDown();
+}
+
+juce::dsp::AudioBlock<double> HalfBandOversampler::upChunk (const juce::dsp::AudioBlock<double>& part) noexcept
+{
+    auto top = juce::dsp::AudioBlock<double> (topRateChunkBuffer)
+                   .getSubsetChannelBlock (0, juce::jmin (part.getNumChannels(), static_cast<size_t> (maxChannels)))
+                   .getSubBlock (0, part.getNumSamples() * getOversamplingFactor());
+    up (part, top);
+    return top;
+}
+
+void HalfBandOversampler::downChunk (juce::dsp::AudioBlock<double>& part) noexcept
+{
+    const auto channels = juce::jmin (part.getNumChannels(), static_cast<size_t> (maxChannels));
+    auto out = part.getSubsetChannelBlock (0, channels);
+    down (juce::dsp::AudioBlock<const double> (topRateChunkBuffer)
+              .getSubsetChannelBlock (0, channels)
+              .getSubBlock (0, part.getNumSamples() * getOversamplingFactor()),
+          out);
+}
+
+void HalfBandOversampler::up (const juce::dsp::AudioBlock<const double>& part, juce::dsp::AudioBlock<double>& top) noexcept
+{
+    const auto length = part.getNumSamples();
+    interleave (part, lanesAtRate[0].data());
+    for (size_t k = 0; k < stages.size(); ++k)
+        stages[k]->processUp (lanesAtRate[k].data(), lanesAtRate[k + 1].data(), static_cast<int> (length << k));
+    deinterleave (lanesAtRate.back().data(), top);
+
+    upPosition += length;
+    if (upPosition == settlingPeriod)
+    {
+        upPosition = 0;
+        for (auto& stage : stages)
+            stage->settleUp();
+    }
+}
+
+void HalfBandOversampler::down (const juce::dsp::AudioBlock<const double>& top, juce::dsp::AudioBlock<double>& part) noexcept
+{
+    const auto length = part.getNumSamples();
+    interleave (top, lanesAtRate.back().data());
+    for (auto k = stages.size(); k > 0; --k)
+        stages[k - 1]->processDown (lanesAtRate[k].data(), lanesAtRate[k - 1].data(), static_cast<int> (length << (k - 1)));
+
+    StereoLanes* out = lanesAtRate[0].data();
+    if (delaysFraction)
+        delayByFraction (out, static_cast<int> (length));
+    deinterleave (out, part);
+
+    downPosition += length;
+    if (downPosition == settlingPeriod)
+    {
+        downPosition = 0;
+        for (auto& stage : stages)
+            stage->settleDown();
+    }
 }
 
 void HalfBandOversampler::delayByFraction (StereoLanes* signal, int n) noexcept

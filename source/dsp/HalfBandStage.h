@@ -25,9 +25,10 @@ public:
     // 2 * numOutput samples in, numOutput out.
     virtual void processDown (const StereoLanes* input, StereoLanes* output, int numOutput) noexcept = 0;
 
-    // Called once a host block has gone all the way up, or all the way down, in however many
-    // pieces: what a stage does per block (rather than per sample) happens here.
-    virtual void finishBlockUp() noexcept {}
-    virtual void finishBlockDown() noexcept {}
+    // Called at fixed positions of the stream, the same however the host cuts its blocks: what a
+    // stage does now and then (rather than every sample) happens here, so that it never depends
+    // on where a block ends.
+    virtual void settleUp() noexcept {}
+    virtual void settleDown() noexcept {}
 };
 } // namespace vorn

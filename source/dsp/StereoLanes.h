@@ -68,3 +68,34 @@ inline StereoLanes& operator+= (StereoLanes& a, StereoLanes b) noexcept
     return a = a + b;
 }
 } // namespace vorn
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
+
+// Functions that use StereoLanesPair are compiled for AVX with this, and only called where the
+// processor has it (__builtin_cpu_supports ("avx")); the rest of the build stays portable.
+#define VORN_AVX __attribute__ ((target ("avx")))
+#define VORN_STEREO_LANES_PAIR 1
+
+namespace vorn
+{
+// Two StereoLanes side by side in one 256-bit register, low and high: two independent filters
+// on both channels take the instructions one of them takes with StereoLanes. The same separate
+// multiplies and adds, lane by lane, so the same bits.
+struct StereoLanesPair
+{
+    __m256d lanes;
+
+    VORN_AVX static StereoLanesPair of (StereoLanes low, StereoLanes high) noexcept { return { _mm256_set_m128d (high.lanes, low.lanes) }; }
+    VORN_AVX static StereoLanesPair load (const StereoLanes* two) noexcept { return { _mm256_loadu_pd (reinterpret_cast<const double*> (two)) }; }
+    VORN_AVX void store (StereoLanes* two) const noexcept { _mm256_storeu_pd (reinterpret_cast<double*> (two), lanes); }
+
+    VORN_AVX StereoLanes low() const noexcept { return { _mm256_castpd256_pd128 (lanes) }; }
+    VORN_AVX StereoLanes high() const noexcept { return { _mm256_extractf128_pd (lanes, 1) }; }
+
+    VORN_AVX friend StereoLanesPair operator+ (StereoLanesPair a, StereoLanesPair b) noexcept { return { _mm256_add_pd (a.lanes, b.lanes) }; }
+    VORN_AVX friend StereoLanesPair operator- (StereoLanesPair a, StereoLanesPair b) noexcept { return { _mm256_sub_pd (a.lanes, b.lanes) }; }
+    VORN_AVX friend StereoLanesPair operator* (StereoLanesPair a, StereoLanesPair b) noexcept { return { _mm256_mul_pd (a.lanes, b.lanes) }; }
+};
+} // namespace vorn
+#endif

@@ -1,6 +1,7 @@
 // The engine's half-band stages against juce::dsp::Oversampling<double> built from the same stage
 // design: up, curve and down, at every quality and phase, in blocks of every kind of size, on a
-// signal with a silent gap long enough for the engine to stop running its filters.
+// signal with a silent gap long enough for the engine to stop running its filters; and the same
+// output bit for bit however the blocks are cut.
 
 #include "dsp/ClipEngine.h"
 
@@ -78,13 +79,15 @@ CurveSettings settingsAt (int position, int qualityIndex)
     return settings;
 }
 
+// Every pattern has a block start where the ceiling moves, so that every pattern gives the same output.
 std::vector<int> blockPattern (int blockSize)
 {
     std::vector<int> sizes;
     juce::Random random (blockSize + 1);
     for (int done = 0; done < signalLength;)
     {
-        const int size = std::min (signalLength - done, blockSize > 0 ? blockSize : 1 + random.nextInt (700));
+        const int end = done < ceilingMovesAt ? ceilingMovesAt : signalLength;
+        const int size = std::min (end - done, blockSize > 0 ? blockSize : 1 + random.nextInt (700));
         sizes.push_back (size);
         done += size;
     }
@@ -100,52 +103,91 @@ bool isSilent (const juce::AudioBuffer<double>& buffer, int size)
     return true;
 }
 
+using Channels = std::vector<std::vector<double>>;
+
 struct Outcome
 {
-    double largestDifference = 0.0;
+    Channels output;
+    std::vector<int> blockStarts;
     int skippedBlocks = 0;
 };
 
-Outcome compare (int qualityIndex, bool minimumPhase, int blockSize, const std::vector<std::vector<double>>& input)
+// The engine in the given blocks, each block's settings sent before it, as processBlock sends them.
+Outcome runEngine (int qualityIndex, bool minimumPhase, int blockSize, const Channels& input)
 {
     auto engine = buildEngine (qualityIndex, minimumPhase, largestBlock, rate);
-    auto reference = referenceStages (qualityIndex, minimumPhase);
-    ClipCurve referenceCurve;
-    referenceCurve.setRate (rate * (1 << qualityIndex));
-
     Outcome outcome;
-    juce::AudioBuffer<double> ours (2, largestBlock), theirs (2, largestBlock);
+    outcome.output.assign (2, std::vector<double> (signalLength, 0.0));
+    juce::AudioBuffer<double> buffer (2, largestBlock);
     int position = 0;
     for (int size : blockPattern (blockSize))
     {
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < size; ++i)
-            {
-                const double x = input[static_cast<size_t> (ch)][static_cast<size_t> (position + i)];
-                ours.setSample (ch, i, x);
-                theirs.setSample (ch, i, x);
-            }
-        const auto settings = settingsAt (position, qualityIndex);
+                buffer.setSample (ch, i, input[static_cast<size_t> (ch)][static_cast<size_t> (position + i)]);
 
-        auto oursBlock = juce::dsp::AudioBlock<double> (ours).getSubBlock (0, static_cast<size_t> (size));
-        if (engine->oversampler->isSilent() && isSilent (ours, size))
+        if (engine->oversampler->isSilent() && isSilent (buffer, size))
             ++outcome.skippedBlocks;
-        engine->curve.configure (settings);
-        engine->process (oursBlock);
-
-        auto theirsBlock = juce::dsp::AudioBlock<double> (theirs).getSubBlock (0, static_cast<size_t> (size));
-        auto up = reference->processSamplesUp (theirsBlock);
-        double* channels[] = { up.getChannelPointer (0), up.getChannelPointer (1) };
-        referenceCurve.configure (settings);
-        referenceCurve.process (channels, 2, static_cast<int> (up.getNumSamples()));
-        reference->processSamplesDown (theirsBlock);
+        outcome.blockStarts.push_back (position);
+        engine->curve.configure (settingsAt (position, qualityIndex));
+        engine->process (juce::dsp::AudioBlock<double> (buffer).getSubBlock (0, static_cast<size_t> (size)));
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < size; ++i)
-                outcome.largestDifference = std::max (outcome.largestDifference, std::abs (ours.getSample (ch, i) - theirs.getSample (ch, i)));
+                outcome.output[static_cast<size_t> (ch)][static_cast<size_t> (position + i)] = buffer.getSample (ch, i);
         position += size;
     }
     return outcome;
+}
+
+// JUCE's stages clear their tiny states at the end of every block, the engine's every settling
+// period of the stream: JUCE's run in blocks of that period, the curve between them configured
+// where the engine's blocks start.
+Channels runReference (int qualityIndex, bool minimumPhase, size_t settlingPeriod, const std::vector<int>& blockStarts, const Channels& input)
+{
+    auto reference = referenceStages (qualityIndex, minimumPhase);
+    ClipCurve curve;
+    curve.setRate (rate * (1 << qualityIndex));
+    const int factor = 1 << qualityIndex;
+    const auto period = static_cast<int> (settlingPeriod);
+
+    Channels output (2, std::vector<double> (signalLength, 0.0));
+    juce::AudioBuffer<double> buffer (2, period);
+    auto nextStart = blockStarts.begin();
+    for (int position = 0; position < signalLength; position += period)
+    {
+        const int size = std::min (period, signalLength - position);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < size; ++i)
+                buffer.setSample (ch, i, input[static_cast<size_t> (ch)][static_cast<size_t> (position + i)]);
+
+        auto block = juce::dsp::AudioBlock<double> (buffer).getSubBlock (0, static_cast<size_t> (size));
+        auto up = reference->processSamplesUp (block);
+        for (int done = 0; done < size;)
+        {
+            if (nextStart != blockStarts.end() && *nextStart == position + done)
+                curve.configure (settingsAt (*nextStart++, qualityIndex));
+            const int end = nextStart != blockStarts.end() ? std::min (size, *nextStart - position) : size;
+            double* channels[] = { up.getChannelPointer (0) + done * factor, up.getChannelPointer (1) + done * factor };
+            curve.process (channels, 2, (end - done) * factor);
+            done = end;
+        }
+        reference->processSamplesDown (block);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < size; ++i)
+                output[static_cast<size_t> (ch)][static_cast<size_t> (position + i)] = buffer.getSample (ch, i);
+    }
+    return output;
+}
+
+double largestDifference (const Channels& a, const Channels& b)
+{
+    double largest = 0.0;
+    for (size_t ch = 0; ch < a.size(); ++ch)
+        for (size_t i = 0; i < a[ch].size(); ++i)
+            largest = std::max (largest, std::abs (a[ch][i] - b[ch][i]));
+    return largest;
 }
 } // namespace
 
@@ -167,17 +209,28 @@ TEST (HalfBandOversampler, EngineMatchesJuceStagesThroughUpCurveAndDownInBlocksO
 
     for (bool minimumPhase : { false, true })
         for (int q = 1; q <= 8; ++q)
+        {
+            const auto settlingPeriod = buildEngine (q, minimumPhase, largestBlock, rate)->oversampler->getSettlingPeriod();
+            Channels firstOutput;
             for (int blockSize : blockSizes)
             {
                 SCOPED_TRACE (testing::Message() << "x" << (1 << q) << (minimumPhase ? " minimum" : " linear")
                                                  << ", blocks of " << (blockSize > 0 ? std::to_string (blockSize) : "random sizes"));
-                const auto outcome = compare (q, minimumPhase, blockSize, input);
-                EXPECT_LE (outcome.largestDifference, minimumPhase ? 1e-9 : 1e-12);
+                const auto ours = runEngine (q, minimumPhase, blockSize, input);
+                const auto theirs = runReference (q, minimumPhase, settlingPeriod, ours.blockStarts, input);
+                EXPECT_LE (largestDifference (ours.output, theirs), minimumPhase ? 1e-9 : 1e-12);
+
+                // However the blocks are cut, the same bits come out.
+                if (firstOutput.empty())
+                    firstOutput = ours.output;
+                EXPECT_TRUE (ours.output == firstOutput);
+
                 // The gap has to be long enough for the stages to empty, or resuming goes untested.
                 if (blockSize > 0 && blockSize <= largestBlockSureToSkip)
                 {
-                    EXPECT_GT (outcome.skippedBlocks, 0);
+                    EXPECT_GT (ours.skippedBlocks, 0);
                 }
             }
+        }
 }
 } // namespace vorn

@@ -80,29 +80,13 @@ std::string firstDifference (const juce::AudioBuffer<float>& a, const juce::Audi
     return {};
 }
 
-float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float largest = 0.0f;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
-    return largest;
-}
-
 const auto fixedBlocks = [] { return blockSize; };
 } // namespace
 
 TEST (OfflineRender, ComesOutTheSameWhateverTheHostsSpeedAndBlocks)
 {
-    // The minimum-phase stages clear filter states within 1e-8 of zero at the end of every block,
-    // as JUCE's stages do (the engine matches them bit for bit). While the filters fill at the start
-    // of a render their states pass through such values, so where the first blocks end shows in the
-    // first few samples that come out, by less than 3e-8 (-150 dB).
-    constexpr float minimumPhaseOnset = 1.0e-7f;
-    const std::pair<EngineSetting, float> cases[] = { { minimumX16, minimumPhaseOnset }, { linearX16, 0.0f } };
-
     const auto input = HostAudio::loudSignal (renderLength, sampleRate, 4);
-    for (const auto& [engine, blockTolerance] : cases)
+    for (const auto& engine : { minimumX16, linearX16 })
     {
         SCOPED_TRACE (engine.minimumPhase ? "minimum phase" : "linear phase");
         // A fast host's message thread hardly runs while it renders; a slow one's runs all the time.
@@ -114,7 +98,7 @@ TEST (OfflineRender, ComesOutTheSameWhateverTheHostsSpeedAndBlocks)
             [&random] (int) { return random.nextInt (8) == 0; });
 
         EXPECT_EQ (firstDifference (fast.audio, slow.audio), "");
-        EXPECT_LE (largestDifference (fast.audio, uneven.audio), blockTolerance);
+        EXPECT_EQ (firstDifference (fast.audio, uneven.audio), "");
         EXPECT_EQ (fast.reportedLatency, slow.reportedLatency);
         EXPECT_EQ (fast.reportedLatency, uneven.reportedLatency);
     }
