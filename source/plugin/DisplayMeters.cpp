@@ -17,7 +17,7 @@ const double overCeilingMargin = decibelsToGain (overCeilingMarginDb);
 template <typename Sample>
 float peakOfChunk (TruePeakDetector& detector, Sample&& sample, int start, int length) noexcept
 {
-    std::array<float, DisplayMeters::chunk> samples, readings;
+    std::array<float, DisplayMeters::chunk> samples {}, readings {};
     for (int i = 0; i < length; ++i)
         samples[static_cast<size_t> (i)] = sample (start + i);
     detector.append (samples.data(), length);
