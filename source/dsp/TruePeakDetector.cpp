@@ -412,44 +412,56 @@ void TruePeakDetector::rebuildStage() noexcept
 // each point's window into pointPeaks, then those points become the newest.
 void TruePeakDetector::runStage (int count) noexcept
 {
-    fractionalPointsAhead (count);
-
     // The gate looks at the new points alone, so its decisions can all come first.
     int skippedInGroup[2 * maxPending / lanes];
-    int anySkipped = 0;
     for (int n = 0; n < count; n += lanes)
-    {
         skippedInGroup[n / lanes] = gateDecisions (stagePoints + stageTaps + n, std::min (lanes, count - n));
-        anySkipped |= skippedInGroup[n / lanes];
-    }
 
-    // Shorter runs, as one sample at a time gives, go group by group.
-    if (anySkipped == 0 && count >= widthOf<WideLanes>)
-        allPointPeaks (count);
-    else
-        pointPeaksByGroup (count, skippedInGroup);
+    for (int n = 0; n < count;)
+    {
+        int end = n;
+        while (end < count && skippedInGroup[end / lanes] == 0)
+            end = std::min (end + lanes, count);
+        if (end - n >= widthOf<WideLanes>)
+        {
+            stretchPeaks (n, end);
+            n = end;
+            continue;
+        }
+        // Shorter stretches, as one sample at a time gives, and groups that skip some of their
+        // points go group by group.
+        groupPeaksWithGate (n, std::min (lanes, count - n), skippedInGroup[n / lanes]);
+        n += lanes;
+    }
     std::memmove (stagePoints, stagePoints + count, stageTaps * sizeof (float));
 }
 
-// The peaks of the windows of the count new points, none of them skipped, all together: the
-// points before each window's centre are the previous window's last two, which fractionalAhead
+// The peaks of the windows of new points first … end - 1, none of them skipped, all together:
+// the points before each window's centre are the previous window's last two, which fractionalAhead
 // holds just before the window's own.
-void TruePeakDetector::allPointPeaks (int count) noexcept
+void TruePeakDetector::stretchPeaks (int first, int end) noexcept
 {
-    fractionalAhead[1][0] = beforeLast;
-    fractionalAhead[2][0] = last;
-    int p = 0;
+    int p = first;
     if (wideLanes)
-        onWideLanes ([&] (auto width) { p = pointPeaksInGroups<typename decltype (width)::Vector> (0, count); });
-    p = pointPeaksInGroups<Lanes> (p, count);
-    if (p < count)
+        onWideLanes ([&] (auto width) { p = fractionalPointsInGroups<typename decltype (width)::Vector> (first, end); });
+    p = fractionalPointsInGroups<Lanes> (p, end);
+    if (p < end)
+        fractionalPointsInGroups<Lanes> (p, p + lanes);
+
+    fractionalAhead[1][first] = beforeLast;
+    fractionalAhead[2][first] = last;
+    p = first;
+    if (wideLanes)
+        onWideLanes ([&] (auto width) { p = pointPeaksInGroups<typename decltype (width)::Vector> (first, end); });
+    p = pointPeaksInGroups<Lanes> (p, end);
+    if (p < end)
         pointPeaksInGroups<Lanes> (p, p + lanes);
-    beforeLast = fractionalAhead[1][count];
-    last = fractionalAhead[2][count];
+    beforeLast = fractionalAhead[1][end];
+    last = fractionalAhead[2][end];
 }
 
-// allPointPeaks() of the windows of new points first, first + 1, ... in groups as wide as V, as
-// far as whole groups reach count; returns where they stopped.
+// stretchPeaks() of the windows of new points first, first + 1, ... in groups as wide as V, as far
+// as whole groups reach count; returns where they stopped.
 template <typename V>
 [[gnu::always_inline]] inline int TruePeakDetector::pointPeaksInGroups (int first, int count) noexcept
 {
@@ -465,36 +477,35 @@ template <typename V>
     return p;
 }
 
-// The peaks of the windows of the count new points group by group, skipping the points the gate
-// skips (bit j of a group's mask for its point j).
-void TruePeakDetector::pointPeaksByGroup (int count, const int* skippedInGroup) noexcept
+// The peaks of the windows of the inGroup new points from n on, skipping the points the gate
+// skips (bit j of skipped for point j).
+void TruePeakDetector::groupPeaksWithGate (int n, int inGroup, int skipped) noexcept
 {
+    const int allSkipped = (1 << inGroup) - 1;
+    if (skipped != allSkipped)
+        fractionalPointsInGroups<Lanes> (n, n + lanes);
+
     float* const peaks = pointPeaks;
-    for (int n = 0; n < count; n += lanes)
+    if (skipped == 0)
     {
-        const int inGroup = std::min (lanes, count - n);
-        const int skipped = skippedInGroup[n / lanes];
-        if (skipped == 0)
+        groupPeaks (stageGroupAt (n), peaks + n, inGroup);
+        return;
+    }
+
+    // Only where a quiet stretch begins or ends do skipped and interpolated points meet in one
+    // group; within it, every point is skipped.
+    for (int j = 0; j < inGroup; ++j)
+    {
+        if ((skipped >> j & 1) == 0)
         {
-            groupPeaks (stageGroupAt (n), peaks + n, inGroup);
+            groupPeaks (stageGroupAt (n + j), peaks + n + j, 1);
             continue;
         }
-
-        // Only where a quiet stretch begins or ends do skipped and interpolated points meet in
-        // one group; within it, every point is skipped.
-        for (int j = 0; j < inGroup; ++j)
-        {
-            if ((skipped >> j & 1) == 0)
-            {
-                groupPeaks (stageGroupAt (n + j), peaks + n + j, 1);
-                continue;
-            }
-            // Keep the parabola points in step with the centre, as the interpolating path does.
-            const float centre = stageWindow (n + j)[centreIndex];
-            beforeLast = last;
-            last = centre;
-            peaks[n + j] = std::abs (centre);
-        }
+        // Keep the parabola points in step with the centre, as the interpolating path does.
+        const float centre = stageWindow (n + j)[centreIndex];
+        beforeLast = last;
+        last = centre;
+        peaks[n + j] = std::abs (centre);
     }
 }
 
@@ -507,8 +518,13 @@ int TruePeakDetector::gateDecisions (const float* newPoints, int count) noexcept
     if (count == lanes && quietPoints + lanes <= gateHoldPoints)
     {
         const LaneMask quiet = ~(magnitudes (loadLanes (newPoints)) >= everyLane (gate)) & 1;
-        for (int j = 0; j < lanes; ++j)
-            quietPoints = quiet[j] * (quietPoints + 1);
+        const auto quietBits = static_cast<unsigned> (quiet[0] | quiet[1] << 1 | quiet[2] << 2 | quiet[3] << 3);
+        // The run goes on through the group, or starts again after its last loud point: its
+        // length is then the count of quiet points from point 3 down, the leading ones of the
+        // bits moved to the top of the word.
+        constexpr unsigned allQuiet = (1u << lanes) - 1;
+        constexpr int toTop = 32 - lanes;
+        quietPoints = quietBits == allQuiet ? quietPoints + lanes : __builtin_clz (~(quietBits << toTop));
         return 0;
     }
 
@@ -562,20 +578,6 @@ template <typename V>
         for (int k = 0; k < phases - 1; ++k)
             storeLanes (fractionalAhead[k] + p + 1, dotProducts<stageTaps, V> (polyphaseEveryLane[k], stageWindow (p)));
     return p;
-}
-
-// The fractional points of the windows of the count new points, into fractionalAhead from its
-// second place on: eight
-// windows to a register where the processor has AVX, then four; a last group of fewer than four
-// computes all four lanes, reading the room kept past the points.
-void TruePeakDetector::fractionalPointsAhead (int count) noexcept
-{
-    int p = 0;
-    if (wideLanes)
-        onWideLanes ([&] (auto width) { p = fractionalPointsInGroups<typename decltype (width)::Vector> (0, count); });
-    p = fractionalPointsInGroups<Lanes> (p, count);
-    if (p < count)
-        fractionalPointsInGroups<Lanes> (p, p + lanes);
 }
 
 // The peaks of the first count windows of a group (all four lanes are stored), none of them skipped: each the largest of the

@@ -126,17 +126,16 @@ private:
 
     static bool processorHasWideLanes() noexcept;
     void runStage (int count) noexcept;
-    void allPointPeaks (int count) noexcept;
+    void stretchPeaks (int first, int end) noexcept;
     template <typename V>
     int pointPeaksInGroups (int first, int count) noexcept;
-    void pointPeaksByGroup (int count, const int* skippedInGroup) noexcept;
+    void groupPeaksWithGate (int n, int inGroup, int skipped) noexcept;
     int gateDecisions (const float* newPoints, int count) noexcept;
     StageGroup fourStageWindows (const float* firstWindow) const noexcept;
     const float* stageWindow (int p) const noexcept;
     StageGroup stageGroupAt (int p) const noexcept;
     template <typename V>
     int fractionalPointsInGroups (int first, int count) noexcept;
-    void fractionalPointsAhead (int count) noexcept;
     void groupPeaks (const StageGroup& group, float* peaks, int count) noexcept;
     void handOver (const StageGroup& group, int lane) noexcept;
     float halfBandPoint (const float* window) const noexcept;
