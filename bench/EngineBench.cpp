@@ -3,8 +3,8 @@
 // with no curve; and that floor against juce::dsp::Oversampling<double> built with the same stages,
 // which the engine's stages replace. All three are timed in turn within every iteration on the same
 // material, so that a busy machine slows them alike and their ratios hold. x1 has no oversampler and
-// so no floor; it is also timed with the editor open (meters and history fed). Last, digital silence
-// at x4 and x256 against x1 on the same silence.
+// so no floor. x1 and x4 are also timed with the editor open (meters and history fed) against the
+// editor closed. Last, digital silence at x4 and x256 against x1 on the same silence.
 
 #include "BenchTables.h"
 #include "CpuClock.h"
@@ -103,18 +103,23 @@ double median (std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Figures are medians over the iterations, so that a burst from another process on the machine
-// moves none of them; the ratio is the median of each iteration's own ratio.
-void processBlockAgainstFloor (benchmark::State& state, Setting setting)
+void prepare (VornAudioProcessor& processor, Setting setting)
 {
-    initialiseJuce();
-    VornAudioProcessor processor;
     setParameter (processor, ParameterIds::quality, static_cast<float> (setting.qualityIndex));
     setParameter (processor, ParameterIds::phase, setting.minimumPhase ? 1.0f : 0.0f);
     setParameter (processor, ParameterIds::mode, static_cast<float> (indexOf (setting.mode)));
     setParameter (processor, ParameterIds::ceiling, ceilingDb);
     processor.prepareToPlay (rate, setting.blockSize);
     processor.displayFeed().setMeteringWanted (setting.editorOpen);
+}
+
+// Figures are medians over the iterations, so that a burst from another process on the machine
+// moves none of them; the ratio is the median of each iteration's own ratio.
+void processBlockAgainstFloor (benchmark::State& state, Setting setting)
+{
+    initialiseJuce();
+    VornAudioProcessor processor;
+    prepare (processor, setting);
 
     // The processor's own way of building its stages, so that the floor is exactly those stages.
     const auto floorEngine = buildEngine (setting.qualityIndex, setting.minimumPhase, setting.blockSize, rate);
@@ -195,6 +200,55 @@ void processBlockAgainstFloor (benchmark::State& state, Setting setting)
     }
 }
 
+// The editor open (meters and history fed) against the editor closed, the same settings and the
+// same stretch, timed in turn within every iteration as above.
+void editorOpenAgainstClosed (benchmark::State& state, Setting setting)
+{
+    initialiseJuce();
+    VornAudioProcessor processors[2]; // open, closed
+    prepare (processors[0], setting);
+    prepare (processors[1], { setting.qualityIndex, setting.minimumPhase, setting.mode, setting.blockSize, false });
+
+    const int stretchFrames = std::max (setting.blockSize, x1StretchFrames >> setting.qualityIndex);
+    juce::AudioBuffer<float> stretches[2] { { channels, stretchFrames }, { channels, stretchFrames } };
+    juce::AudioBuffer<double> floorCopy (channels, stretchFrames); // filled alongside, not used
+    juce::MidiBuffer midi;
+    const auto run = [&] (int k) {
+        return secondsOf ([&] {
+            for (int offset = 0; offset < stretchFrames; offset += setting.blockSize)
+            {
+                juce::AudioBuffer<float> block (stretches[k].getArrayOfWritePointers(), channels, offset, setting.blockSize);
+                processors[k].processBlock (block, midi);
+            }
+            benchmark::DoNotOptimize (stretches[k].getReadPointer (0));
+        });
+    };
+
+    std::vector<double> openSeconds, closedSeconds, ratios;
+    int position = 0;
+    bool openFirst = false;
+    for (auto _ : state)
+    {
+        int stretchStart = position;
+        fillStretch (stretchStart, stretches[0], floorCopy);
+        fillStretch (position, stretches[1], floorCopy);
+        double seconds[2] = {};
+        seconds[openFirst ? 0 : 1] = run (openFirst ? 0 : 1);
+        seconds[openFirst ? 1 : 0] = run (openFirst ? 1 : 0);
+        openFirst = ! openFirst;
+        openSeconds.push_back (seconds[0]);
+        closedSeconds.push_back (seconds[1]);
+        ratios.push_back (seconds[0] / seconds[1]);
+        drainHistory (processors[0]);
+    }
+
+    const double openNs = 1e9 * median (openSeconds) / stretchFrames;
+    state.counters["ns/frame"] = openNs;
+    state.counters["RTF"] = 1e9 / (rate * openNs);
+    state.counters["closed ns/frame"] = 1e9 * median (closedSeconds) / stretchFrames;
+    state.counters["open/closed"] = median (ratios);
+}
+
 // Silence, after the processors have had time to empty their filters, at a quality against x1:
 // the two are timed in turn in every iteration, as above.
 void silenceAgainstX1 (benchmark::State& state, Setting setting)
@@ -261,7 +315,7 @@ void add (const std::string& name, Setting setting)
 
 const bool registered = [] {
     addTableLayout ({ "processBlock", { "quality", "phase", "mode", "block" }, { "ns/frame", "RTF", "floor ns/frame", "JUCE floor ns/frame", "floor/JUCE" } });
-    addTableLayout ({ "processBlockEditorOpen", { "quality", "mode", "block" }, { "ns/frame", "RTF" } });
+    addTableLayout ({ "processBlockEditorOpen", { "quality", "mode", "block" }, { "ns/frame", "RTF", "closed ns/frame", "open/closed" } });
     addTableLayout ({ "silence", { "quality", "phase", "block" }, { "ns/frame", "x1 ns/frame", "ratio to x1" } });
 
     for (int blockSize : blockSizes)
@@ -270,7 +324,10 @@ const bool registered = [] {
         for (const auto& info : clipModes)
         {
             add ("processBlock/x1/none/" + std::string (info.englishName) + block, { 0, false, info.mode, blockSize, false });
-            add ("processBlockEditorOpen/x1/" + std::string (info.englishName) + block, { 0, false, info.mode, blockSize, true });
+            // x1, and x4 in linear phase, the default.
+            for (int q : { 0, 2 })
+                benchmark::RegisterBenchmark (("processBlockEditorOpen/x" + std::to_string (1 << q) + "/" + info.englishName + block).c_str(),
+                                              editorOpenAgainstClosed, Setting { q, false, info.mode, blockSize, true });
         }
         for (int q = 1; q <= maxQualityIndex; ++q)
             for (bool minimumPhase : { false, true })

@@ -78,14 +78,15 @@ Planar planarMaterial()
     return planar;
 }
 
-// Runs silence until a change of quality has been switched in: it is built on the plug-in's message
-// thread and faded in, and shows as a new latency that then holds.
+// Runs silence until a change of quality has been switched in and faded in, which shows as a
+// latency that then holds. The host declares offline processing, where the plug-in builds the new
+// engine within its first run, so the latency may be the new one from the first run on: it is
+// compared with the port's value before any run, which the plug-in has not written yet.
 bool settleQuality (LilvHostedPlugin& plugin, int blockSize)
 {
     constexpr int stableRuns = 20, maximumRuns = 2000;
     std::vector<float> silence (static_cast<size_t> (2 * blockSize), 0.0f);
     float* channels[2] = { silence.data(), silence.data() + blockSize };
-    plugin.run (channels, channels, blockSize);
     const float initial = plugin.latency();
     float last = initial;
     for (int stable = 0, runs = 0; runs < maximumRuns; ++runs)

@@ -32,6 +32,9 @@ for path in glob.glob(sys.argv[1] + "/*.json"):
 print("| row | old ns/frame | new ns/frame | new / old |")
 print("| --- | --- | --- | --- |")
 for name in sorted(rows):
-    old, new = statistics.median(rows[name]["old"]), statistics.median(rows[name]["new"])
-    print(f"| {name} | {old:.1f} | {new:.1f} | {new / old:.3f} |")
+    # A row that only one of the builds has (a row added since) shows a dash for the other.
+    old, new = (statistics.median(rows[name][w]) if w in rows[name] else None for w in ("old", "new"))
+    shown = lambda x: "—" if x is None else f"{x:.1f}"
+    ratio = "—" if old is None or new is None else f"{new / old:.3f}"
+    print(f"| {name} | {shown(old)} | {shown(new)} | {ratio} |")
 PY

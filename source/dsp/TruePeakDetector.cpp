@@ -42,18 +42,50 @@ double taper (double d, double span) noexcept
     return 0.5 + 0.5 * std::cos (pi * d / span);
 }
 
-// The detector's four-float vector; lane masks are vectors of ints of the same size.
+// The detector's four-float vector; lane masks are vectors of ints of the same size. Where the
+// processor has AVX, runs of windows go eight to a register instead, with the same sums: the
+// helpers below take either width and are always inlined, so that each is compiled for the width
+// of the code that calls it.
 using Lanes = float __attribute__ ((vector_size (16)));
 using LaneMask = int __attribute__ ((vector_size (16)));
+using WideLanes = float __attribute__ ((vector_size (32)));
+using WideLaneMask = int __attribute__ ((vector_size (32)));
+
+// The eight-float helpers are only ever inlined into code compiled for AVX, so no call ever passes
+// one of their vectors by the ABI that GCC warns about.
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+template <typename V>
+struct MaskOf
+{
+    using Type = LaneMask;
+};
+template <>
+struct MaskOf<WideLanes>
+{
+    using Type = WideLaneMask;
+};
+
+template <typename V>
+constexpr int widthOf = static_cast<int> (sizeof (V) / sizeof (float));
 
 // Independent partial sums shorten the dependency chains of the dot products.
 constexpr int partialSums = 4;
 
-Lanes loadLanes (const float* unaligned) noexcept
+template <typename V = Lanes>
+[[gnu::always_inline]] inline V loadLanes (const float* unaligned) noexcept
 {
-    Lanes v;
+    V v;
     std::memcpy (&v, unaligned, sizeof (v));
     return v;
+}
+
+template <typename V = Lanes>
+[[gnu::always_inline]] inline void storeLanes (float* unaligned, const V& v) noexcept
+{
+    std::memcpy (unaligned, &v, sizeof (v));
 }
 
 Lanes everyLane (float x) noexcept
@@ -61,9 +93,26 @@ Lanes everyLane (float x) noexcept
     return Lanes { x, x, x, x };
 }
 
-Lanes magnitudes (Lanes v) noexcept
+// A tap held in every lane of a four-float vector, in every lane of V.
+template <typename V = Lanes>
+[[gnu::always_inline]] inline V tapInEveryLane (const Lanes& tap) noexcept
 {
-    return reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (v) & std::numeric_limits<int>::max());
+    if constexpr (sizeof (V) == sizeof (Lanes))
+    {
+        return tap;
+    }
+    else
+    {
+        const float t = tap[0];
+        return WideLanes { t, t, t, t, t, t, t, t };
+    }
+}
+
+template <typename V = Lanes>
+[[gnu::always_inline]] inline V magnitudes (const V& v) noexcept
+{
+    using Mask = typename MaskOf<V>::Type;
+    return reinterpret_cast<V> (reinterpret_cast<Mask> (v) & std::numeric_limits<int>::max());
 }
 
 float sumOfLanes (Lanes v) noexcept
@@ -71,16 +120,19 @@ float sumOfLanes (Lanes v) noexcept
     return (v[0] + v[2]) + (v[1] + v[3]);
 }
 
-// The dot products of the taps, each given in every lane, with the four windows from firstWindow
-// on, one per lane: partial sums of the taps i mod 4, then (p0 + p1) + (p2 + p3).
-template <int numTaps>
-Lanes fourDotProducts (const Lanes* taps, const float* firstWindow) noexcept
+// The dot products of the taps, each given in every lane, with the windows from firstWindow on,
+// one per lane: partial sums of the taps i mod 4, then (p0 + p1) + (p2 + p3).
+template <int numTaps, typename V = Lanes>
+[[gnu::always_inline]] inline V dotProducts (const Lanes* taps, const float* firstWindow) noexcept
 {
-    Lanes partial[partialSums];
+    // Unrolled, so that the partial sums stay in registers.
+    V partial[partialSums];
+#pragma GCC unroll 4
     for (int i = 0; i < partialSums; ++i)
-        partial[i] = taps[i] * loadLanes (firstWindow + i);
+        partial[i] = tapInEveryLane<V> (taps[i]) * loadLanes<V> (firstWindow + i);
+#pragma GCC unroll 64
     for (int i = partialSums; i < numTaps; ++i)
-        partial[i % partialSums] += taps[i] * loadLanes (firstWindow + i);
+        partial[i % partialSums] += tapInEveryLane<V> (taps[i]) * loadLanes<V> (firstWindow + i);
     return (partial[0] + partial[1]) + (partial[2] + partial[3]);
 }
 
@@ -117,7 +169,8 @@ Lanes oddLanes (Lanes a, Lanes b) noexcept
 }
 
 // std::max, lane by lane: a NaN in a wins, one in b does not.
-Lanes larger (Lanes a, Lanes b) noexcept
+template <typename V = Lanes>
+[[gnu::always_inline]] inline V larger (const V& a, const V& b) noexcept
 {
     return a < b ? b : a;
 }
@@ -125,28 +178,69 @@ Lanes larger (Lanes a, Lanes b) noexcept
 // For each lane, the vertex of the parabola through the three consecutive points before,
 // middle and after when the middle one is a local maximum of magnitude; 0 otherwise. A NaN
 // among the points rules its lane in, as no comparison with it holds, and its vertex is NaN.
-Lanes parabolaPeaks (Lanes before, Lanes middle, Lanes after) noexcept
+template <typename V = Lanes>
+[[gnu::always_inline]] inline V parabolaPeaks (const V& before, const V& middle, const V& after) noexcept
 {
-    const Lanes magnitude = magnitudes (middle);
-    const Lanes curvature = before - 2.0f * middle + after;
-    const LaneMask isPeak = ~(magnitude < magnitudes (before)) & ~(magnitude < magnitudes (after))
-                            & (curvature != 0.0f);
+    using Mask = typename MaskOf<V>::Type;
+    const V magnitude = magnitudes (middle);
+    const V curvature = before - 2.0f * middle + after;
+    const Mask isPeak = ~(magnitude < magnitudes (before)) & ~(magnitude < magnitudes (after)) & (curvature != 0.0f);
 
-    const Lanes slope = after - before;
-    const Lanes vertex = magnitudes (middle - slope * slope / (8.0f * curvature));
-    return reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (vertex) & isPeak);
+    const V slope = after - before;
+    const V vertex = magnitudes<V> (middle - slope * slope / (8.0f * curvature));
+    return reinterpret_cast<V> (reinterpret_cast<Mask> (vertex) & isPeak);
 }
 
 // The candidate of the point after: its own magnitude or the vertex of its parabola, whichever is
 // larger.
-Lanes candidate (Lanes before, Lanes middle, Lanes after) noexcept
+template <typename V = Lanes>
+[[gnu::always_inline]] inline V candidate (const V& before, const V& middle, const V& after) noexcept
 {
-    const Lanes points = magnitudes (after);
-    const Lanes vertices = parabolaPeaks (before, middle, after);
+    const V points = magnitudes (after);
+    const V vertices = parabolaPeaks (before, middle, after);
     return points < vertices ? vertices : points;
 }
 
+// The peak of each window from the points before its centre to its last, one window to a lane:
+// the largest of the candidates taken in order, as a first NaN must win and a later one must not.
+template <typename V = Lanes>
+[[gnu::always_inline]] inline V windowPeaks (const V& beforeLast, const V& last, const V& centre, const V* fractional) noexcept
+{
+    const V peak = larger (candidate (beforeLast, last, centre), candidate (last, centre, fractional[0]));
+    return larger (larger (peak, candidate (centre, fractional[0], fractional[1])), candidate (fractional[0], fractional[1], fractional[2]));
+}
+
+// A width of vector for the code that works on runs of windows.
+template <typename V>
+struct LaneWidth
+{
+    using Vector = V;
+};
+
+// Runs work on eight-float vectors, compiled for AVX with everything it calls inlined; only where
+// the processor has AVX. No fused multiply-add: every sum rounds as on the baseline.
+template <typename Work>
+__attribute__ ((target ("avx"), flatten)) void onWideLanes (Work&& work) noexcept
+{
+    work (LaneWidth<WideLanes> {});
+}
 } // namespace
+
+bool TruePeakDetector::processorHasWideLanes() noexcept
+{
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+    // The check includes the operating system's support for saving the wide registers.
+    static const bool hasAvx = __builtin_cpu_supports ("avx");
+    return hasAvx;
+#else
+    return false;
+#endif
+}
+
+void TruePeakDetector::useWideLanes (bool wanted) noexcept
+{
+    wideLanes = wanted && processorHasWideLanes();
+}
 
 int TruePeakDetector::meterFactorForRate (double sampleRate) noexcept
 {
@@ -288,8 +382,7 @@ float TruePeakDetector::measureAsMeters (float x) noexcept
 {
     append (&x, 1);
     const float* window = takeNext();
-    // Every factor's window has the meters' sample at the same place.
-    return std::max (std::abs (window[halfBandCentre - stageTaps / 4]), meterPeak (window));
+    return std::max (std::abs (window[meterSampleIndex]), meterPeak (window));
 }
 
 void TruePeakDetector::measureCheap (float x) noexcept
@@ -319,36 +412,101 @@ void TruePeakDetector::rebuildStage() noexcept
 // each point's window into pointPeaks, then those points become the newest.
 void TruePeakDetector::runStage (int count) noexcept
 {
-    float* const peaks = pointPeaks;
+    // The gate looks at the new points alone, so its decisions can all come first.
+    int skippedInGroup[2 * maxPending / lanes];
     for (int n = 0; n < count; n += lanes)
+        skippedInGroup[n / lanes] = gateDecisions (stagePoints + stageTaps + n, std::min (lanes, count - n));
+
+    for (int n = 0; n < count;)
     {
-        const int inGroup = std::min (lanes, count - n);
-        const int skipped = gateDecisions (stagePoints + stageTaps + n, inGroup);
-        // The window of point n + j starts just after point n + j - stageTaps.
-        const float* firstWindow = stagePoints + n + 1;
-        if (skipped == 0)
+        int end = n;
+        while (end < count && skippedInGroup[end / lanes] == 0)
+            end = std::min (end + lanes, count);
+        if (end - n >= widthOf<WideLanes>)
         {
-            groupPeaks (fourStageWindows (firstWindow), peaks + n, inGroup);
+            stretchPeaks (n, end);
+            n = end;
             continue;
         }
-
-        // Only where a quiet stretch begins or ends do skipped and interpolated points meet in
-        // one group; within it, every point is skipped.
-        for (int j = 0; j < inGroup; ++j)
-        {
-            if ((skipped >> j & 1) == 0)
-            {
-                groupPeaks (fourStageWindows (firstWindow + j), peaks + n + j, 1);
-                continue;
-            }
-            // Keep the parabola points in step with the centre, as the interpolating path does.
-            const float centre = firstWindow[j + centreIndex];
-            beforeLast = last;
-            last = centre;
-            peaks[n + j] = std::abs (centre);
-        }
+        // Shorter stretches, as one sample at a time gives, and groups that skip some of their
+        // points go group by group.
+        groupPeaksWithGate (n, std::min (lanes, count - n), skippedInGroup[n / lanes]);
+        n += lanes;
     }
     std::memmove (stagePoints, stagePoints + count, stageTaps * sizeof (float));
+}
+
+// The peaks of the windows of new points first … end - 1, none of them skipped, all together:
+// the points before each window's centre are the previous window's last two, which fractionalAhead
+// holds just before the window's own.
+void TruePeakDetector::stretchPeaks (int first, int end) noexcept
+{
+    int p = first;
+    if (wideLanes)
+        onWideLanes ([&] (auto width) { p = fractionalPointsInGroups<typename decltype (width)::Vector> (first, end); });
+    p = fractionalPointsInGroups<Lanes> (p, end);
+    if (p < end)
+        fractionalPointsInGroups<Lanes> (p, p + lanes);
+
+    fractionalAhead[1][first] = beforeLast;
+    fractionalAhead[2][first] = last;
+    p = first;
+    if (wideLanes)
+        onWideLanes ([&] (auto width) { p = pointPeaksInGroups<typename decltype (width)::Vector> (first, end); });
+    p = pointPeaksInGroups<Lanes> (p, end);
+    if (p < end)
+        pointPeaksInGroups<Lanes> (p, p + lanes);
+    beforeLast = fractionalAhead[1][end];
+    last = fractionalAhead[2][end];
+}
+
+// stretchPeaks() of the windows of new points first, first + 1, ... in groups as wide as V, as far
+// as whole groups reach count; returns where they stopped.
+template <typename V>
+[[gnu::always_inline]] inline int TruePeakDetector::pointPeaksInGroups (int first, int count) noexcept
+{
+    int p = first;
+    for (; p + widthOf<V> <= count; p += widthOf<V>)
+    {
+        V fractional[phases - 1];
+        for (int k = 0; k < phases - 1; ++k)
+            fractional[k] = loadLanes<V> (fractionalAhead[k] + p + 1);
+        const V centre = loadLanes<V> (stageWindow (p) + centreIndex);
+        storeLanes (pointPeaks + p, windowPeaks (loadLanes<V> (fractionalAhead[1] + p), loadLanes<V> (fractionalAhead[2] + p), centre, fractional));
+    }
+    return p;
+}
+
+// The peaks of the windows of the inGroup new points from n on, skipping the points the gate
+// skips (bit j of skipped for point j).
+void TruePeakDetector::groupPeaksWithGate (int n, int inGroup, int skipped) noexcept
+{
+    const int allSkipped = (1 << inGroup) - 1;
+    if (skipped != allSkipped)
+        fractionalPointsInGroups<Lanes> (n, n + lanes);
+
+    float* const peaks = pointPeaks;
+    if (skipped == 0)
+    {
+        groupPeaks (stageGroupAt (n), peaks + n, inGroup);
+        return;
+    }
+
+    // Only where a quiet stretch begins or ends do skipped and interpolated points meet in one
+    // group; within it, every point is skipped.
+    for (int j = 0; j < inGroup; ++j)
+    {
+        if ((skipped >> j & 1) == 0)
+        {
+            groupPeaks (stageGroupAt (n + j), peaks + n + j, 1);
+            continue;
+        }
+        // Keep the parabola points in step with the centre, as the interpolating path does.
+        const float centre = stageWindow (n + j)[centreIndex];
+        beforeLast = last;
+        last = centre;
+        peaks[n + j] = std::abs (centre);
+    }
 }
 
 // Counts the quiet points on through count new points and returns, bit j for point j, which of
@@ -360,8 +518,13 @@ int TruePeakDetector::gateDecisions (const float* newPoints, int count) noexcept
     if (count == lanes && quietPoints + lanes <= gateHoldPoints)
     {
         const LaneMask quiet = ~(magnitudes (loadLanes (newPoints)) >= everyLane (gate)) & 1;
-        for (int j = 0; j < lanes; ++j)
-            quietPoints = quiet[j] * (quietPoints + 1);
+        const auto quietBits = static_cast<unsigned> (quiet[0] | quiet[1] << 1 | quiet[2] << 2 | quiet[3] << 3);
+        // The run goes on through the group, or starts again after its last loud point: its
+        // length is then the count of quiet points from point 3 down, the leading ones of the
+        // bits moved to the top of the word.
+        constexpr unsigned allQuiet = (1u << lanes) - 1;
+        constexpr int toTop = 32 - lanes;
+        quietPoints = quietBits == allQuiet ? quietPoints + lanes : __builtin_clz (~(quietBits << toTop));
         return 0;
     }
 
@@ -384,8 +547,37 @@ TruePeakDetector::StageGroup TruePeakDetector::fourStageWindows (const float* fi
     StageGroup group;
     group.centre = loadLanes (firstWindow + centreIndex);
     for (int k = 0; k < phases - 1; ++k)
-        group.fractional[k] = fourDotProducts<stageTaps> (polyphaseEveryLane[k], firstWindow);
+        group.fractional[k] = dotProducts<stageTaps> (polyphaseEveryLane[k], firstWindow);
     return group;
+}
+
+// The stage window of new point p: it starts just after point p - stageTaps.
+const float* TruePeakDetector::stageWindow (int p) const noexcept
+{
+    return stagePoints + p + 1;
+}
+
+// fourStageWindows() of the windows of new points p to p + 3, from the fractional points worked
+// out ahead.
+TruePeakDetector::StageGroup TruePeakDetector::stageGroupAt (int p) const noexcept
+{
+    StageGroup group;
+    group.centre = loadLanes (stageWindow (p) + centreIndex);
+    for (int k = 0; k < phases - 1; ++k)
+        group.fractional[k] = loadLanes (fractionalAhead[k] + p + 1);
+    return group;
+}
+
+// The fractional points of the windows of new points first, first + 1, ... in groups as wide as V,
+// as far as whole groups reach count; returns where they stopped.
+template <typename V>
+[[gnu::always_inline]] inline int TruePeakDetector::fractionalPointsInGroups (int first, int count) noexcept
+{
+    int p = first;
+    for (; p + widthOf<V> <= count; p += widthOf<V>)
+        for (int k = 0; k < phases - 1; ++k)
+            storeLanes (fractionalAhead[k] + p + 1, dotProducts<stageTaps, V> (polyphaseEveryLane[k], stageWindow (p)));
+    return p;
 }
 
 // The peaks of the first count windows of a group (all four lanes are stored), none of them skipped: each the largest of the
@@ -399,11 +591,7 @@ void TruePeakDetector::groupPeaks (const StageGroup& group, float* peaks, int co
     // The two points before a window's centre are the previous window's last two.
     const Lanes lastPoints = shiftedIn (fractional[2], last);
     const Lanes beforeLastPoints = shiftedIn (fractional[1], beforeLast);
-
-    Lanes peak = larger (candidate (beforeLastPoints, lastPoints, centre), candidate (lastPoints, centre, fractional[0]));
-    peak = larger (larger (peak, candidate (centre, fractional[0], fractional[1])), candidate (fractional[0], fractional[1], fractional[2]));
-
-    std::memcpy (peaks, &peak, sizeof (peak));
+    storeLanes (peaks, windowPeaks (beforeLastPoints, lastPoints, centre, fractional));
     handOver (group, count - 1);
 }
 
@@ -434,21 +622,28 @@ float TruePeakDetector::halfBandPoint (const float* window) const noexcept
     return sumOfLanes ((partial[0] + partial[1]) + (partial[2] + partial[3]));
 }
 
-// The half-sample points of four consecutive windows, in lanes 0 to 3, each summed in exactly
-// the order halfBandPoint() sums its own: the lanes hold samples here, not taps.
-TruePeakDetector::Lanes TruePeakDetector::fourHalfBandPoints (const float* firstWindow) const noexcept
+// The half-sample points of consecutive windows, one to a lane, each summed in exactly the order
+// halfBandPoint() sums its own: the lanes hold windows here, not taps.
+template <typename V>
+[[gnu::always_inline]] inline V TruePeakDetector::halfBandPoints (const float* firstWindow) const noexcept
 {
-    const auto term = [this, firstWindow] (int j) { return halfBandEveryLane[j] * (loadLanes (firstWindow + j) + loadLanes (firstWindow + halfBandTaps - 1 - j)); };
+    const auto term = [this, firstWindow] (int j) {
+        return tapInEveryLane<V> (halfBandEveryLane[j]) * (loadLanes<V> (firstWindow + j) + loadLanes<V> (firstWindow + halfBandTaps - 1 - j));
+    };
 
     // halfBandPoint()'s lane l holds the taps l, l + 4, ...; its partial sum q the blocks q, q + 4, ...
     constexpr int foldedTaps = halfBandTaps / 2;
-    Lanes laneSums[lanes];
+    // Unrolled, so that the sums stay in registers.
+    V laneSums[lanes];
+#pragma GCC unroll 4
     for (int l = 0; l < lanes; ++l)
     {
-        Lanes partial[partialSums];
+        V partial[partialSums];
+#pragma GCC unroll 4
         for (int q = 0; q < partialSums; ++q)
         {
             partial[q] = term (lanes * q + l);
+#pragma GCC unroll 4
             for (int j = lanes * (q + partialSums) + l; j < foldedTaps; j += lanes * partialSums)
                 partial[q] += term (j);
         }
@@ -457,18 +652,18 @@ TruePeakDetector::Lanes TruePeakDetector::fourHalfBandPoints (const float* first
     return (laneSums[0] + laneSums[2]) + (laneSums[1] + laneSums[3]);
 }
 
-// meterPeak() of four consecutive windows, in lanes 0 to 3, each summed in exactly the order
-// meterPeak() sums its own.
-template <int factor>
-TruePeakDetector::Lanes TruePeakDetector::fourMeterPeaks (const float* firstWindow) const noexcept
+// meterPeak() of consecutive windows, one to a lane, each summed in exactly the order meterPeak()
+// sums its own.
+template <int factor, typename V>
+[[gnu::always_inline]] inline V TruePeakDetector::meterPeaks (const float* firstWindow) const noexcept
 {
     constexpr int taps = meterTapsFor (factor);
     const float* samples = firstWindow + meterWindowStart (factor);
-    Lanes peak = magnitudes (fourDotProducts<taps> (meterTapsEveryLane[0], samples));
+    V peak = magnitudes (dotProducts<taps, V> (meterTapsEveryLane[0], samples));
     for (int k = 1; k < factor - 1; ++k)
     {
         // std::max, lane by lane.
-        const Lanes point = magnitudes (fourDotProducts<taps> (meterTapsEveryLane[k], samples));
+        const V point = magnitudes (dotProducts<taps, V> (meterTapsEveryLane[k], samples));
         peak = peak < point ? point : peak;
     }
     return peak;
@@ -481,22 +676,29 @@ template <int factor>
 void TruePeakDetector::pointsAhead (const float* firstWindow, int first, int count) noexcept
 {
     int i = 0;
-    for (; i + lanes <= count; i += lanes)
-    {
-        const Lanes halfways = fourHalfBandPoints (firstWindow + i);
-        std::memcpy (halfwaysAhead + first + i, &halfways, sizeof (halfways));
-        if constexpr (factor > 1)
-        {
-            const Lanes meterPeaks = fourMeterPeaks<factor> (firstWindow + i);
-            std::memcpy (meterPeaksAhead + first + i, &meterPeaks, sizeof (meterPeaks));
-        }
-    }
+    if (wideLanes)
+        onWideLanes ([&] (auto width) { i = pointsAheadInGroups<factor, typename decltype (width)::Vector> (firstWindow, first, 0, count); });
+    i = pointsAheadInGroups<factor, Lanes> (firstWindow, first, i, count);
     for (; i < count; ++i)
     {
         halfwaysAhead[first + i] = halfBandPoint (firstWindow + i);
         if constexpr (factor > 1)
             meterPeaksAhead[first + i] = meterPeak<factor> (firstWindow + i);
     }
+}
+
+// pointsAhead() from window i on, in groups as wide as V, as far as whole groups reach count;
+// returns where they stopped.
+template <int factor, typename V>
+[[gnu::always_inline]] inline int TruePeakDetector::pointsAheadInGroups (const float* firstWindow, int first, int i, int count) noexcept
+{
+    for (; i + widthOf<V> <= count; i += widthOf<V>)
+    {
+        storeLanes (halfwaysAhead + first + i, halfBandPoints<V> (firstWindow + i));
+        if constexpr (factor > 1)
+            storeLanes (meterPeaksAhead + first + i, meterPeaks<factor, V> (firstWindow + i));
+    }
+    return i;
 }
 
 void TruePeakDetector::pointsAhead (const float* firstWindow, int first, int count) noexcept
@@ -513,12 +715,81 @@ void TruePeakDetector::pointsAhead (const float* firstWindow, int first, int cou
 // the end of the history's upper copy, and go on from the start of it.
 void TruePeakDetector::computePointsAhead() noexcept
 {
-    const int firstEnd = takenPos + 1;
-    const int contiguous = std::min (pending, halfBandRing + 1 - firstEnd);
-    pointsAhead (halfBandHistory + firstEnd + halfBandRing - halfBandTaps, 0, contiguous);
-    pointsAhead (halfBandHistory + 1 + halfBandRing - halfBandTaps, contiguous, pending - contiguous);
+    const int contiguous = contiguousWindows (pending);
+    pointsAhead (firstWaitingWindow(), 0, contiguous);
+    pointsAhead (wrappedWindow(), contiguous, pending - contiguous);
     aheadNext = 0;
     aheadCount = pending;
+}
+
+// How many of the windows of the next count waiting samples follow the first one in memory.
+int TruePeakDetector::contiguousWindows (int count) const noexcept
+{
+    return std::min (count, halfBandRing - takenPos);
+}
+
+// The window of the oldest waiting sample.
+const float* TruePeakDetector::firstWaitingWindow() const noexcept
+{
+    return halfBandHistory + takenPos + 1 + halfBandRing - halfBandTaps;
+}
+
+// The window of the first waiting sample past the end of the history's upper copy.
+const float* TruePeakDetector::wrappedWindow() const noexcept
+{
+    return halfBandHistory + 1 + halfBandRing - halfBandTaps;
+}
+
+void TruePeakDetector::measureRunAsMeters (float* peaks, int count) noexcept
+{
+    const int contiguous = contiguousWindows (count);
+    meterReadings (firstWaitingWindow(), peaks, contiguous);
+    meterReadings (wrappedWindow(), peaks + contiguous, count - contiguous);
+    takenPos = (takenPos + count) % halfBandRing;
+    pending -= count;
+}
+
+// What measureAsMeters() reads for count consecutive windows from firstWindow on: the sample
+// and the meters' points after it, four windows at a time.
+template <int factor, typename V>
+[[gnu::always_inline]] inline int TruePeakDetector::meterReadingsInGroups (const float* firstWindow, float* peaks, int i, int count) const noexcept
+{
+    for (; i + widthOf<V> <= count; i += widthOf<V>)
+    {
+        V points {};
+        if constexpr (factor > 1)
+            points = meterPeaks<factor, V> (firstWindow + i);
+        // std::max (sample, points), lane by lane.
+        storeLanes (peaks + i, larger (magnitudes (loadLanes<V> (firstWindow + i + meterSampleIndex)), points));
+    }
+    return i;
+}
+
+template <int factor>
+void TruePeakDetector::meterReadings (const float* firstWindow, float* peaks, int count) const noexcept
+{
+    int i = 0;
+    if (wideLanes)
+        onWideLanes ([&] (auto width) { i = meterReadingsInGroups<factor, typename decltype (width)::Vector> (firstWindow, peaks, 0, count); });
+    i = meterReadingsInGroups<factor, Lanes> (firstWindow, peaks, i, count);
+    for (; i < count; ++i)
+    {
+        const float* window = firstWindow + i;
+        float points = 0.0f;
+        if constexpr (factor > 1)
+            points = meterPeak<factor> (window);
+        peaks[i] = std::max (std::abs (window[meterSampleIndex]), points);
+    }
+}
+
+void TruePeakDetector::meterReadings (const float* firstWindow, float* peaks, int count) const noexcept
+{
+    if (meterFactor == 4)
+        meterReadings<4> (firstWindow, peaks, count);
+    else if (meterFactor == 2)
+        meterReadings<2> (firstWindow, peaks, count);
+    else
+        meterReadings<1> (firstWindow, peaks, count);
 }
 
 // The largest of the meters' points between the sample just before the middle of their window

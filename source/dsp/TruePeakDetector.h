@@ -63,6 +63,10 @@ public:
     // detector, not both.
     float measureAsMeters (float x) noexcept;
 
+    // Takes the count oldest waiting samples (at most all that wait) as measureAsMeters() would
+    // take them one by one, into peaks, four windows at a time in the lanes.
+    void measureRunAsMeters (float* peaks, int count) noexcept;
+
     // Feeds one sample into the input history only, computing nothing. Call rebuildStage()
     // before the next measure().
     void measureCheap (float x) noexcept;
@@ -70,6 +74,10 @@ public:
     // Recomputes the interpolation stage from the input history, as if measure() had run all
     // along instead of measureCheap().
     void rebuildStage() noexcept;
+
+    // Runs of windows go eight to an AVX register where the processor has it (the default), else
+    // four to an SSE one: the same sums in the same order, so the same bits either way.
+    void useWideLanes (bool wanted) noexcept;
 
     // Interpolation is skipped while a whole stage window of points stays below this magnitude.
     // 0 interpolates everything; the limiter sets it well below its ceiling to save work.
@@ -106,6 +114,8 @@ private:
     static constexpr int maxMeterTaps = (meterFilterTaps - 1) / 2;
     static constexpr int meterWindowStart (int factor) { return halfBandCentre - stageTaps / 4 - (meterTapsFor (factor) / 2 - 1); }
     static_assert (maxMeterFactor - 1 <= lanes, "one lane per meter phase");
+    // Every factor's window has the meters' sample at the same place, the stage centre's sample.
+    static constexpr int meterSampleIndex = halfBandCentre - stageTaps / 4;
 
     // The centre and the fractional points of four consecutive stage windows, lane by lane.
     struct StageGroup
@@ -114,26 +124,47 @@ private:
         Lanes fractional[phases - 1] {};
     };
 
+    static bool processorHasWideLanes() noexcept;
     void runStage (int count) noexcept;
+    void stretchPeaks (int first, int end) noexcept;
+    template <typename V>
+    int pointPeaksInGroups (int first, int count) noexcept;
+    void groupPeaksWithGate (int n, int inGroup, int skipped) noexcept;
     int gateDecisions (const float* newPoints, int count) noexcept;
     StageGroup fourStageWindows (const float* firstWindow) const noexcept;
+    const float* stageWindow (int p) const noexcept;
+    StageGroup stageGroupAt (int p) const noexcept;
+    template <typename V>
+    int fractionalPointsInGroups (int first, int count) noexcept;
     void groupPeaks (const StageGroup& group, float* peaks, int count) noexcept;
     void handOver (const StageGroup& group, int lane) noexcept;
     float halfBandPoint (const float* window) const noexcept;
-    Lanes fourHalfBandPoints (const float* firstWindow) const noexcept;
-    template <int factor>
-    Lanes fourMeterPeaks (const float* firstWindow) const noexcept;
+    template <typename V>
+    V halfBandPoints (const float* firstWindow) const noexcept;
+    template <int factor, typename V>
+    V meterPeaks (const float* firstWindow) const noexcept;
     template <int factor>
     float meterPeak (const float* window) const noexcept;
     float meterPeak (const float* window) const noexcept;
+    template <int factor, typename V>
+    int pointsAheadInGroups (const float* firstWindow, int first, int i, int count) noexcept;
     template <int factor>
     void pointsAhead (const float* firstWindow, int first, int count) noexcept;
     void pointsAhead (const float* firstWindow, int first, int count) noexcept;
     void computePointsAhead() noexcept;
+    template <int factor, typename V>
+    int meterReadingsInGroups (const float* firstWindow, float* peaks, int i, int count) const noexcept;
+    template <int factor>
+    void meterReadings (const float* firstWindow, float* peaks, int count) const noexcept;
+    void meterReadings (const float* firstWindow, float* peaks, int count) const noexcept;
+    int contiguousWindows (int count) const noexcept;
+    const float* firstWaitingWindow() const noexcept;
+    const float* wrappedWindow() const noexcept;
     const float* takeNext() noexcept;
     const float* halfBandWindow (int samplesBack) const noexcept;
 
     int meterFactor = maxMeterFactor;
+    bool wideLanes = processorHasWideLanes();
     // Where the next appended sample goes, and just past the newest sample taken.
     int writePos = 0;
     int takenPos = 0;
@@ -164,6 +195,10 @@ private:
     // The stage's newest stageTaps points, oldest first, then the points of the run being
     // measured, and room for the lanes a last group of fewer than four reads past them.
     float stagePoints[stageTaps + 2 * maxPending + lanes - 1] {};
+    // The fractional points of the windows of the points of the run being measured, row k - 1 for
+    // the point k / phases past the centre: first those of the window before the run, then one for
+    // each point, and room for the lanes a last group of fewer than four reads past them.
+    float fractionalAhead[phases - 1][1 + 2 * maxPending + lanes] {};
     // Each point's peak, for the points of the run being measured, stored four at a time.
     float pointPeaks[2 * maxPending + lanes - 1] {};
     float last = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "dsp/Decibels.h"
 
+#include <array>
 #include <cmath>
 
 namespace vorn
@@ -11,6 +12,22 @@ namespace
 // How far over the ceiling the output must go to count as over it.
 constexpr double overCeilingMarginDb = 0.05;
 const double overCeilingMargin = decibelsToGain (overCeilingMarginDb);
+
+// The largest of what the detector reads for samples start … start + length - 1, given by sample.
+template <typename Sample>
+float peakOfChunk (TruePeakDetector& detector, Sample&& sample, int start, int length) noexcept
+{
+    std::array<float, DisplayMeters::chunk> samples {}, readings {};
+    for (int i = 0; i < length; ++i)
+        samples[static_cast<size_t> (i)] = sample (start + i);
+    detector.append (samples.data(), length);
+    detector.measureRunAsMeters (readings.data(), length);
+
+    float peak = 0.0f;
+    for (int i = 0; i < length; ++i)
+        peak = juce::jmax (peak, readings[static_cast<size_t> (i)]);
+    return peak;
+}
 } // namespace
 
 void DisplayMeters::prepare (double sampleRate)
@@ -50,13 +67,19 @@ void DisplayMeters::measure (const BlockChannels& channels, int begin, int end, 
         return static_cast<float> (delta ? channels.dry[ch][i] - processed : processed);
     };
 
-    for (int i = begin; i < end; ++i)
+    // A chunk at a time: each detector takes the whole chunk in and reads it several windows to a
+    // register. The readings are magnitudes, and a NaN one never wins a jmax against a number, so
+    // taking the largest chunk by chunk gives what taking it sample by sample gave.
+    for (int start = begin; start < end; start += chunk)
     {
+        const int length = juce::jmin (chunk, end - start);
         for (int ch = 0; ch < channels.count; ++ch)
         {
             const auto index = static_cast<size_t> (ch);
-            blockInPeak = juce::jmax (blockInPeak, detectors[index].measureAsMeters (static_cast<float> (channels.dry[ch][i])));
-            blockOutPeak = juce::jmax (blockOutPeak, detectors[2 + index].measureAsMeters (metered (ch, i)));
+            const auto dry = [&] (int i) { return static_cast<float> (channels.dry[ch][i]); };
+            const auto output = [&] (int i) { return metered (ch, i); };
+            blockInPeak = juce::jmax (blockInPeak, peakOfChunk (detectors[index], dry, start, length));
+            blockOutPeak = juce::jmax (blockOutPeak, peakOfChunk (detectors[2 + index], output, start, length));
         }
     }
 

@@ -32,6 +32,9 @@ public:
     // been limited to.
     void publish (double ceilingGain, bool delta) noexcept;
 
+    // The detectors take the samples this many at a time.
+    static constexpr int chunk = TruePeakDetector::maxPending;
+
 private:
     DisplayFeed& feed;
     std::array<TruePeakDetector, 4> detectors; // input L, input R, output L, output R

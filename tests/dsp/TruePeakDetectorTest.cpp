@@ -320,10 +320,12 @@ TEST (TruePeakDetector, StateCanBeClearedAndRebuilt)
     }
 }
 
-TEST (TruePeakDetector, RunsReadWhatSampleBySampleReads)
+namespace
 {
-    // Noise whose level swings across the gate, so that quiet stretches begin and end at every
-    // place within a run; a NaN and an infinity check which of the points taken together wins.
+// Noise whose level swings across the gate, so that quiet stretches begin and end at every place
+// within a run; a NaN and an infinity check which of the points taken together wins.
+std::vector<double> swingingNoise()
+{
     std::mt19937 random (23);
     std::vector<double> signal;
     for (int burst = 0; burst < 4; ++burst)
@@ -331,32 +333,75 @@ TEST (TruePeakDetector, RunsReadWhatSampleBySampleReads)
             signal.push_back (x * (0.3 + 0.3 * std::sin (0.01 * static_cast<double> (signal.size()))));
     signal[700] = std::numeric_limits<double>::quiet_NaN();
     signal[1500] = std::numeric_limits<double>::infinity();
+    return signal;
+}
 
-    const auto sameBits = [] (float a, float b) { return (std::isnan (a) && std::isnan (b)) || a == b; };
-    constexpr int runLengths[] = { 1, 4, 3, 64, 7, 2, 13, 5 };
+// The signal, then silence up to length samples, appended in runs of uneven lengths (the longest
+// as long as may wait), each run read by readRun (detector, peaks, count).
+template <typename ReadRun>
+std::vector<float> readingsInRuns (TruePeakDetector& detector, const std::vector<double>& signal, size_t length, ReadRun&& readRun)
+{
+    constexpr int runLengths[] = { 1, 4, 3, TruePeakDetector::maxPending, 7, 2, 13, 5 };
+    std::vector<float> input (length, 0.0f);
+    std::copy (signal.begin(), signal.end(), input.begin());
+    std::vector<float> got (length);
+    for (size_t start = 0, run = 0; start < length; ++run)
+    {
+        const int count = std::min (runLengths[run % std::size (runLengths)], static_cast<int> (length - start));
+        detector.append (input.data() + start, count);
+        readRun (detector, got.data() + start, count);
+        start += static_cast<size_t> (count);
+    }
+    return got;
+}
+
+bool sameBits (float a, float b)
+{
+    return (std::isnan (a) && std::isnan (b)) || a == b;
+}
+} // namespace
+
+// A sample at a time the detector works on four lanes or fewer; runs of eight windows and more go
+// to eight-float registers where the processor has AVX, and to four with useWideLanes (false).
+// Both must read the same bits as one sample at a time.
+TEST (TruePeakDetector, RunsReadWhatSampleBySampleReads)
+{
+    const auto signal = swingingNoise();
     for (const double rate : { 48000.0, 192000.0 })
         for (const float gate : { 0.0f, 0.5f })
+            for (const bool wide : { true, false })
+            {
+                TruePeakDetector oneByOne, inRuns;
+                for (auto* detector : { &oneByOne, &inRuns })
+                {
+                    detector->design (rate);
+                    detector->gate = gate;
+                }
+                inRuns.useWideLanes (wide);
+                const auto expected = readings (oneByOne, signal);
+                const auto got = readingsInRuns (inRuns, signal, expected.size(), [] (TruePeakDetector& d, float* peaks, int count) { d.measureRun (peaks, count); });
+                for (size_t n = 0; n < expected.size(); ++n)
+                    ASSERT_PRED2 (sameBits, got[n], expected[n]) << rate << " gate " << gate << " wide " << wide << " at " << n;
+            }
+}
+
+TEST (TruePeakDetector, MeterRunsReadWhatSampleBySampleReads)
+{
+    // Rates where the meters read 4 points per sample, 2, and the samples alone.
+    const auto signal = swingingNoise();
+    for (const double rate : { 48000.0, 96000.0, 192000.0 })
+        for (const bool wide : { true, false })
         {
             TruePeakDetector oneByOne, inRuns;
-            for (auto* detector : { &oneByOne, &inRuns })
-            {
-                detector->design (rate);
-                detector->gate = gate;
-            }
-            const auto expected = readings (oneByOne, signal);
-
-            std::vector<float> input (expected.size(), 0.0f);
-            std::copy (signal.begin(), signal.end(), input.begin());
-            std::vector<float> got (expected.size());
-            for (size_t start = 0, run = 0; start < input.size(); ++run)
-            {
-                const int length = std::min (runLengths[run % std::size (runLengths)], static_cast<int> (input.size() - start));
-                inRuns.append (input.data() + start, length);
-                inRuns.measureRun (got.data() + start, length);
-                start += static_cast<size_t> (length);
-            }
+            oneByOne.design (rate);
+            inRuns.design (rate);
+            inRuns.useWideLanes (wide);
+            std::vector<float> expected;
+            for (size_t n = 0; n < signal.size() + TruePeakDetector::delay; ++n)
+                expected.push_back (oneByOne.measureAsMeters (n < signal.size() ? static_cast<float> (signal[n]) : 0.0f));
+            const auto got = readingsInRuns (inRuns, signal, expected.size(), [] (TruePeakDetector& d, float* peaks, int count) { d.measureRunAsMeters (peaks, count); });
             for (size_t n = 0; n < expected.size(); ++n)
-                ASSERT_PRED2 (sameBits, got[n], expected[n]) << rate << " gate " << gate << " at " << n;
+                ASSERT_PRED2 (sameBits, got[n], expected[n]) << rate << " wide " << wide << " at " << n;
         }
 }
 
