@@ -20,6 +20,9 @@ using HostedPlugin::Format;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
+constexpr int closePumpMilliseconds = 5;
+constexpr int resizeSteps = 10;
+constexpr int resizePumpMilliseconds = 2;
 
 // The host's audio thread: processes loud material until stopped, remembering the first bad sample.
 class AudioThread
@@ -102,6 +105,26 @@ protected:
         return editor;
     }
 
+    // Closes the editor from the message loop, as a host does. JUCE's X11 embedding answers a move
+    // or resize of the embedded window with a queued callback holding a plain pointer to itself,
+    // which its destructor does not cancel: an editor deleted after the loop has handled such an
+    // X event but before it runs the queued messages leaves that callback to run on freed memory.
+    // The loop runs queued messages, those queued meanwhile included, with no X event handled in
+    // between: a message queued by a queued message comes after every callback queued so far, and
+    // the X events read after it find the embedding gone.
+    static void closeEditor (std::unique_ptr<juce::AudioProcessorEditor> editor)
+    {
+        bool closed = false;
+        juce::MessageManager::callAsync ([&] {
+            juce::MessageManager::callAsync ([&] {
+                editor.reset();
+                closed = true;
+            });
+        });
+        while (! closed)
+            HostedPlugin::pumpMessages (closePumpMilliseconds);
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 } // namespace
@@ -117,7 +140,13 @@ TEST_P (HostedEditor, OpensAndClosesWhileAnotherThreadProcesses)
         HostedPlugin::pumpMessages (300);
         EXPECT_GT (editor->getWidth(), 0);
         EXPECT_GT (editor->getHeight(), 0);
-        editor.reset();
+        // The user drags the window's edge and closes it straight away.
+        for (int step = 0; step < resizeSteps; ++step)
+        {
+            editor->setSize (editor->getWidth() + (step % 2 == 0 ? 1 : -1), editor->getHeight());
+            HostedPlugin::pumpMessages (resizePumpMilliseconds);
+        }
+        closeEditor (std::move (editor));
         HostedPlugin::pumpMessages (50);
     }
     audio.stop();
@@ -159,7 +188,7 @@ TEST_P (HostedEditor, TakesAStateRestoreFromABackgroundThreadWhileOpen)
         HostedPlugin::pumpMessages (10);
     restorer.join();
     HostedPlugin::pumpMessages (200);
-    editor.reset();
+    closeEditor (std::move (editor));
     audio.stop();
 
     // The last restore was of the second state.
@@ -217,7 +246,7 @@ TEST_P (HostedLv2Editor, WritesWhatChangesInsideThePlugInToTheHostsPorts)
     plugin->setStateInformation (pluginStateAlone.getData(), static_cast<int> (pluginStateAlone.getSize()));
     HostedPlugin::pumpMessages (300); // the host's idle calls reach the plug-in's editor
     HostedPlugin::settle (*plugin, blockSize);
-    editor.reset();
+    closeEditor (std::move (editor));
 
     EXPECT_NEAR (ceiling->getValue(), restoredCeiling, 1e-4);
     EXPECT_NEAR (mode->getValue(), restoredMode, 1e-6);
