@@ -36,6 +36,29 @@ TEST_F (Fixture, TwoJobsGiveTheSameFilesAsOneAtATimeAndABadFileStopsNothing)
     }
 }
 
+// libsndfile closes the descriptor of a file it cannot open; closed a second time, the number may
+// already belong to another job's output. Many bad files among good ones, in parallel, show it.
+TEST_F (Fixture, BadFilesAmongGoodOnesInParallelTakeNoGoodOneWithThem)
+{
+    constexpr int good = 8;
+    constexpr int bad = 24;
+    const auto inputs = file ("inputs");
+    ASSERT_TRUE (inputs.createDirectory());
+    for (int i = 0; i < good + bad; ++i) // in the folder's order, three bad files after each good one
+    {
+        const auto input = inputs.getChildFile (juce::String (i).paddedLeft ('0', 2) + ".wav");
+        if (i % 4 == 0)
+            writeWav (input, sine (2, 4800, 48000.0, 440.0, 0.0), 48000.0);
+        else
+            ASSERT_TRUE (input.replaceWithText ("not audio"));
+    }
+
+    const auto run = render ({ inputs.getFullPathName(), "--out-dir", file ("batch").getFullPathName(), "--jobs", "4" });
+    EXPECT_EQ (run.exitCode, 2) << run.output;
+    EXPECT_TRUE (run.output.contains (juce::String (good) + " files rendered, " + juce::String (bad) + " failed")) << run.output;
+    EXPECT_EQ (filesIn (file ("batch")).size(), good) << run.output;
+}
+
 // top/a.wav, top/sub/b.wav, top/sub/deeper/c.wav, and hidden files (a left-over temporary file among
 // them) that are never inputs.
 class Folders : public Fixture

@@ -65,8 +65,17 @@ InputFile::InputFile (const juce::File& source)
     }
     sizeAtOpen = status.st_size;
 
+    // libsndfile closes the descriptor it was given when it cannot open the file, whatever it was
+    // told; closed again by us, the number could by then belong to another job's file. So it gets a
+    // copy that is its own to close.
+    const int libraryCopy = ::fcntl (descriptor, F_DUPFD_CLOEXEC, 0);
+    if (libraryCopy < 0)
+    {
+        error = openFailure (errno);
+        return;
+    }
     const std::scoped_lock lock (openLock);
-    file = sf_open_fd (descriptor, SFM_READ, &info, SF_FALSE);
+    file = sf_open_fd (libraryCopy, SFM_READ, &info, SF_TRUE);
     if (file == nullptr)
     {
         error = InputCheck::whyUnreadable (sf_strerror (nullptr), libraryLog (nullptr));

@@ -1,6 +1,9 @@
 #include "OutputFile.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
 
 namespace vorn
@@ -25,7 +28,15 @@ OutputFile::OutputFile (int descriptor, const AudioFiles::OutputFormat& format, 
     info.samplerate = sampleRate;
     info.channels = channels;
     info.format = libraryFormat (format, sampleFormat, channels, frames);
-    file = sf_open_fd (descriptor, SFM_WRITE, &info, SF_FALSE);
+    // A copy of the descriptor, the library's own to close (it closes the one it is given when the
+    // open fails, whatever it is told); the original stays with the temporary output.
+    const int libraryCopy = ::fcntl (descriptor, F_DUPFD_CLOEXEC, 0);
+    if (libraryCopy < 0)
+    {
+        error = std::strerror (errno);
+        return;
+    }
+    file = sf_open_fd (libraryCopy, SFM_WRITE, &info, SF_TRUE);
     if (file == nullptr)
         error = sf_strerror (nullptr);
     else if (! sampleFormat.floating)
