@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 
 namespace vorn
 {
@@ -223,6 +224,18 @@ template <typename Work>
 __attribute__ ((target ("avx"), flatten)) void onWideLanes (Work&& work) noexcept
 {
     work (LaneWidth<WideLanes> {});
+}
+
+// Calls `call` with the meters' points per sample (4, 2 or 1) as a compile-time constant.
+template <typename Call>
+void withMeterFactor (int factor, Call&& call)
+{
+    if (factor == 4)
+        call (std::integral_constant<int, 4> {});
+    else if (factor == 2)
+        call (std::integral_constant<int, 2> {});
+    else
+        call (std::integral_constant<int, 1> {});
 }
 } // namespace
 
@@ -703,12 +716,7 @@ template <int factor, typename V>
 
 void TruePeakDetector::pointsAhead (const float* firstWindow, int first, int count) noexcept
 {
-    if (meterFactor == 4)
-        pointsAhead<4> (firstWindow, first, count);
-    else if (meterFactor == 2)
-        pointsAhead<2> (firstWindow, first, count);
-    else
-        pointsAhead<1> (firstWindow, first, count);
+    withMeterFactor (meterFactor, [&] (auto factor) { pointsAhead<decltype (factor)::value> (firstWindow, first, count); });
 }
 
 // Works out the points of every waiting sample. Their windows follow one another in memory up to
@@ -784,12 +792,7 @@ void TruePeakDetector::meterReadings (const float* firstWindow, float* peaks, in
 
 void TruePeakDetector::meterReadings (const float* firstWindow, float* peaks, int count) const noexcept
 {
-    if (meterFactor == 4)
-        meterReadings<4> (firstWindow, peaks, count);
-    else if (meterFactor == 2)
-        meterReadings<2> (firstWindow, peaks, count);
-    else
-        meterReadings<1> (firstWindow, peaks, count);
+    withMeterFactor (meterFactor, [&] (auto factor) { meterReadings<decltype (factor)::value> (firstWindow, peaks, count); });
 }
 
 // The largest of the meters' points between the sample just before the middle of their window
