@@ -53,8 +53,8 @@ using WideLanes = float __attribute__ ((vector_size (32)));
 using WideLaneMask = int __attribute__ ((vector_size (32)));
 
 // The eight-float helpers are only ever inlined into code compiled for AVX, so no call ever passes
-// one of their vectors by the ABI that GCC warns about.
-#if defined(__GNUC__) && ! defined(__clang__)
+// one of their vectors by the ABI that GCC and Clang warn about.
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
