@@ -8,7 +8,6 @@
 
 #include "dsp/Decibels.h"
 #include "plugin/Parameters.h"
-#include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/CurveView.h"
@@ -20,6 +19,7 @@
 #include "ui/Palette.h"
 #include "ui/PanelLayout.h"
 #include "ui/VornLookAndFeel.h"
+#include "ui/VornPlugin.h"
 #include "ui/WaveView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -159,14 +159,14 @@ void editor (Snapshotter& shots, VornAudioProcessor& processor)
 void knobs (Snapshotter& shots, VornAudioProcessor& processor)
 {
     Knob ceiling (
-        processor, processor.params().ceiling, "TECHO", "CEILING", Palette::blue,
+        processor.settingHistory(), processor.params().ceiling, "TECHO", "CEILING", Palette::blue,
         [] (double v) { return formatNumber (v, 1, false) + " dBFS"; }, nullptr, nullptr);
     ceiling.slider.getProperties().set (Knob::scaleProperty, true);
     ceiling.setSize (104, 120);
     shots.write ("knob-ceiling", ceiling, Palette::panel);
 
     Knob softness (
-        processor, processor.params().softness, "SUAVIDAD", "SOFTNESS", Palette::grey,
+        processor.settingHistory(), processor.params().softness, "SUAVIDAD", "SOFTNESS", Palette::grey,
         [] (double v) { return formatNumber (v, 0, false) + " %"; }, nullptr, nullptr);
     softness.setSize (84, 112);
     shots.write ("knob-softness", softness, Palette::panel);
@@ -174,7 +174,7 @@ void knobs (Snapshotter& shots, VornAudioProcessor& processor)
     shots.write ("knob-softness-dimmed", softness, Palette::panel);
 
     Knob gain (
-        processor, processor.params().gain, "GANANCIA", "GAIN", Palette::text,
+        processor.settingHistory(), processor.params().gain, "GANANCIA", "GAIN", Palette::text,
         [] (double v) { return formatNumber (v, 1, true) + " dB"; }, nullptr, nullptr);
     gain.setSize (84, 112);
     shots.write ("knob-gain", gain, Palette::panel);
@@ -201,7 +201,7 @@ void meters (Snapshotter& shots)
 
 void curves (Snapshotter& shots, VornAudioProcessor& processor)
 {
-    CurveView view (processor);
+    CurveView view (processor.params());
     view.setSize (150, 120);
     view.inputPeak = 1.2f;
     for (const auto& info : clipModes)
@@ -216,7 +216,7 @@ void wave (Snapshotter& shots, VornAudioProcessor& processor)
 {
     auto history = std::make_unique<WaveHistory>();
     fillHistory (*history);
-    WaveView view (processor, *history);
+    WaveView view (processor.params(), *history);
     view.setSize (774, 316);
     shots.write ("wave", view, Palette::background);
 
@@ -293,7 +293,7 @@ int main (int argc, char** argv)
         Settings::tipsCache = 1;
 
         Snapshotter shots { folder, scale, language, {} };
-        VornAudioProcessor processor;
+        VornPlugin processor;
         setParameter (processor, ParameterIds::ceiling, -1.0f);
         setParameter (processor, ParameterIds::softness, 35.0f);
         setParameter (processor, ParameterIds::gain, -2.5f);
