@@ -17,9 +17,6 @@ struct StereoLanes
     static StereoLanes both (double value) noexcept { return { _mm_set1_pd (value) }; }
     static StereoLanes zero() noexcept { return { _mm_setzero_pd() }; }
 
-    double left() const noexcept { return _mm_cvtsd_f64 (lanes); }
-    double right() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (lanes, lanes)); }
-
     // Both lanes exactly zero (either sign).
     bool isZero() const noexcept { return _mm_movemask_pd (_mm_cmpneq_pd (lanes, _mm_setzero_pd())) == 0; }
 
@@ -44,9 +41,6 @@ struct StereoLanes
     static StereoLanes of (double left, double right) noexcept { return { left, right }; }
     static StereoLanes both (double value) noexcept { return { value, value }; }
     static StereoLanes zero() noexcept { return { 0.0, 0.0 }; }
-
-    double left() const noexcept { return l; }
-    double right() const noexcept { return r; }
 
     bool isZero() const noexcept { return l == 0.0 && r == 0.0; }
 
