@@ -19,8 +19,6 @@ inline constexpr const char* renderQuality = "calidad_render";
 inline constexpr const char* phase = "fase";
 inline constexpr const char* delta = "delta";
 inline constexpr const char* bypass = "bypass";
-
-inline constexpr int count = 9;
 } // namespace ParameterIds
 
 inline constexpr int maxQualityIndex = 8; // x256
