@@ -1,5 +1,10 @@
-# The plug-in: one shared-code target (all of source/) that the plug-in formats,
-# the tests, the benchmarks and the tools link, so nothing is compiled twice.
+# The layers as targets, each compiled once:
+#   VornEngine    source/dsp, source/plugin and source/state, with the JUCE modules compiled in: what
+#                 the benchmarks, the engine's tests, the fuzz targets and the renderer link.
+#   VornPainters  the few source/ui files that draw a picture without an editor (the wave and curve
+#                 painters, their fonts and numbers), on the engine: what the renderer adds.
+#   Vorn          the rest of source/ui, the editor, on the painters: JUCE's shared code for the
+#                 plug-in formats (VST3, LV2, Standalone), and what the interface's tests link.
 
 set(VORN_LV2_URI "urn:quorvendelle:vorn")
 
@@ -38,13 +43,33 @@ if(NOT VORN_BUILD_PLUGINS)
     endif()
 endif()
 
-file(GLOB_RECURSE vorn_sources CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/source/*.cpp"
-    "${PROJECT_SOURCE_DIR}/source/*.h")
-target_sources(Vorn PRIVATE ${vorn_sources})
+# Our own sources get our warnings; JUCE's module sources, compiled in the engine, stay quiet.
+function(vorn_add_our_sources target)
+    target_sources(${target} PRIVATE ${ARGN})
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${VORN_WARNING_FLAGS}")
+    vorn_sanitize_sources(${ARGN})
+endfunction()
 
-# Our own sources get our warnings; JUCE's module sources, compiled in the same target, stay quiet.
-set_source_files_properties(${vorn_sources} PROPERTIES COMPILE_OPTIONS "${VORN_WARNING_FLAGS}")
+file(GLOB vorn_engine_sources CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/source/dsp/*.cpp" "${PROJECT_SOURCE_DIR}/source/dsp/*.h"
+    "${PROJECT_SOURCE_DIR}/source/plugin/*.cpp" "${PROJECT_SOURCE_DIR}/source/plugin/*.h"
+    "${PROJECT_SOURCE_DIR}/source/state/*.cpp" "${PROJECT_SOURCE_DIR}/source/state/*.h")
+set(vorn_painter_sources
+    "${PROJECT_SOURCE_DIR}/source/ui/CurveView.cpp"
+    "${PROJECT_SOURCE_DIR}/source/ui/Fonts.cpp"
+    "${PROJECT_SOURCE_DIR}/source/ui/NumberFormat.cpp"
+    "${PROJECT_SOURCE_DIR}/source/ui/WavePlot.cpp")
+file(GLOB vorn_ui_sources CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/source/ui/*.cpp" "${PROJECT_SOURCE_DIR}/source/ui/*.h")
+list(REMOVE_ITEM vorn_ui_sources ${vorn_painter_sources})
+
+# The engine is compiled as the shared code was: with the plug-in's definitions (JUCE's module
+# sources read a few of them), taken from the shared-code target as JUCE has set them up.
+get_target_property(vorn_shared_code_definitions Vorn COMPILE_DEFINITIONS)
+add_library(VornEngine STATIC)
+vorn_add_our_sources(VornEngine ${vorn_engine_sources})
+target_compile_definitions(VornEngine PRIVATE ${vorn_shared_code_definitions})
+set_target_properties(VornEngine PROPERTIES VISIBILITY_INLINES_HIDDEN TRUE)
 # The audio code may compute both sides of a select: floating-point exceptions are never unmasked
 # here, and only then does GCC turn the per-sample curve and detector loops into vector code.
 # Results are unchanged; non-finite values are still handled exactly.
@@ -52,8 +77,7 @@ file(GLOB vorn_audio_sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/source/dsp/*.cpp"
     "${PROJECT_SOURCE_DIR}/source/plugin/*.cpp")
 set_property(SOURCE ${vorn_audio_sources} APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
-vorn_sanitize_sources(${vorn_sources})
-vorn_precompile_headers(Vorn <juce_audio_utils/juce_audio_utils.h> <juce_dsp/juce_dsp.h>)
+vorn_precompile_headers(VornEngine <juce_audio_utils/juce_audio_utils.h> <juce_dsp/juce_dsp.h>)
 if(VORN_FUZZ)
     set(vorn_instrumented_juce_modules ${VORN_FUZZ_JUCE_MODULES})
 else()
@@ -63,9 +87,8 @@ foreach(module IN LISTS vorn_instrumented_juce_modules)
     vorn_sanitize_sources("${vorn_juce_modules}/${module}/${module}.cpp")
 endforeach()
 
-target_include_directories(Vorn PUBLIC "${PROJECT_SOURCE_DIR}/source")
-
-target_compile_definitions(Vorn PUBLIC
+target_include_directories(VornEngine PUBLIC "${PROJECT_SOURCE_DIR}/source")
+target_compile_definitions(VornEngine PUBLIC
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_VST3_CAN_REPLACE_VST2=0
@@ -79,6 +102,32 @@ target_compile_definitions(Vorn PUBLIC
     # The LV2 class, written by our patched wrapper; the VST3 category above says the same.
     "VORN_LV2_PLUGIN_CLASS=\"lv2:DynamicsPlugin\"")
 
+# JUCE's modules are compiled into the engine alone (linked privately, their sources stay here);
+# whatever links the engine sees their headers and definitions as the engine was compiled with
+# them, less the shared code's own switches, as JUCE hands them on to its plug-in wrappers.
+target_link_libraries(VornEngine
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        juce::juce_recommended_config_flags)
+# Debian's JUCE links the system's image libraries into its own targets only; JUCE's graphics
+# module, compiled here, reads PNG and JPEG through them.
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(VornEngine PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+target_include_directories(VornEngine INTERFACE $<TARGET_PROPERTY:VornEngine,INCLUDE_DIRECTORIES>)
+target_compile_definitions(VornEngine INTERFACE
+    $<FILTER:$<TARGET_PROPERTY:VornEngine,COMPILE_DEFINITIONS>,EXCLUDE,JucePlugin_Build_|JUCE_SHARED_CODE>)
+
+add_library(VornPainters STATIC)
+vorn_add_our_sources(VornPainters ${vorn_painter_sources})
+target_link_libraries(VornPainters PUBLIC VornEngine)
+
+vorn_add_our_sources(Vorn ${vorn_ui_sources})
+vorn_precompile_headers(Vorn <juce_audio_utils/juce_audio_utils.h> <juce_dsp/juce_dsp.h>)
+target_link_libraries(Vorn PUBLIC VornPainters)
+
 # The emblems, as the BinaryData namespace. Public: the tests look the resources up too.
 file(GLOB vorn_resources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/*.svg")
 if(vorn_resources)
@@ -86,9 +135,3 @@ if(vorn_resources)
     vorn_add_binary_data(VornBinaryData SOURCES ${vorn_resources})
     target_link_libraries(Vorn PUBLIC VornBinaryData)
 endif()
-
-target_link_libraries(Vorn
-    PRIVATE
-        juce::juce_audio_utils
-        juce::juce_dsp
-        juce::juce_recommended_config_flags)

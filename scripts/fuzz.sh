@@ -12,7 +12,8 @@ seconds_per_input=10
 # Each fuzz target with the folder of its seeds under tests/fuzz/corpus.
 fuzzers=(StateBlobFuzzer:state-blob PresetFileFuzzer:preset-file)
 
-# Only the shared code and the fuzz targets: no plug-in formats, unit tests, benchmarks or tools.
+# Only the engine library and the fuzz targets: no interface, plug-in formats, unit tests, benchmarks
+# or tools.
 CC=clang CXX=clang++ VORN_TARGET="${fuzzers[*]%%:*}" "$root/scripts/build.sh" "$build" \
     -DVORN_FUZZ=ON -DVORN_BUILD_PLUGINS=OFF -DVORN_BUILD_TESTS=OFF -DVORN_BUILD_BENCH=OFF
 

@@ -9,7 +9,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VORN_ASAN_BUILD_DIR:-$root/build-asan}"
 
-VORN_TARGET="VornTests VornHostTests VornLilvRender VornLilvChecks VornSoak Vorn_Standalone VornScreenshotCheck VornRenderTests VornDemo" "$root/scripts/build.sh" "$build" \
+VORN_TARGET="VornEngineTests VornUiTests VornHostTests VornLilvRender VornLilvChecks VornSoak Vorn_Standalone VornScreenshotCheck VornRenderTests VornDemo" "$root/scripts/build.sh" "$build" \
     -DVORN_SANITIZE=address,undefined -DVORN_SANITIZE_JUCE="${VORN_ASAN_JUCE:-OFF}" -DVORN_BUILD_TESTS=ON -DVORN_BUILD_PLUGINS=ON -DVORN_BUILD_BENCH=OFF \
     -DVORN_SOAK_CI_SECONDS=1
 

@@ -54,10 +54,10 @@ public:
     // Where the ceiling's glide stands between two blocks, in the curve's own samples.
     CeilingGlide ceilingGlide() const noexcept { return { ceilingDb, ceilingTargetDb, rampCountdown }; }
 
-    int rampLength = 1;      // samples over which ceiling and softness glide to a new value
-    int crossfadeLength = 1; // samples over which a mode change blends the old curve out
-
 private:
+    // Lets tests shorten the glides and read the length setRate chose.
+    friend struct ClipCurveProbe;
+
     bool passesUntouched (double* const* channels, int numChannels, int numSamples) const noexcept;
     void processSteady (double* samples, int numSamples) const noexcept;
     void processSteadyAntiAliased (double* samples, int numSamples, double& last) const noexcept;
@@ -79,6 +79,8 @@ private:
     // Absolute levels below which current and previous shapes pass the input through as is;
     // comparing the raw sample keeps untouched audio bit-exact.
     double currentUntouchedLimit = 1.0, previousUntouchedLimit = 1.0;
+    int rampLength = 1;      // samples over which ceiling and softness glide to a new value
+    int crossfadeLength = 1; // samples over which a mode change blends the old curve out
     int rampCountdown = 0;
     int crossfadeCountdown = 0;
     double lastInput[maxChannels] = {};

@@ -17,9 +17,6 @@ struct StereoLanes
     static StereoLanes both (double value) noexcept { return { _mm_set1_pd (value) }; }
     static StereoLanes zero() noexcept { return { _mm_setzero_pd() }; }
 
-    double left() const noexcept { return _mm_cvtsd_f64 (lanes); }
-    double right() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (lanes, lanes)); }
-
     // The same calls as the wider types below, so that one template serves every width.
     static StereoLanes load (const StereoLanes* one) noexcept { return *one; }
     void store (StereoLanes* one) const noexcept { *one = *this; }
@@ -53,9 +50,6 @@ struct StereoLanes
     static StereoLanes of (double left, double right) noexcept { return { left, right }; }
     static StereoLanes both (double value) noexcept { return { value, value }; }
     static StereoLanes zero() noexcept { return { 0.0, 0.0 }; }
-
-    double left() const noexcept { return l; }
-    double right() const noexcept { return r; }
 
     static StereoLanes load (const StereoLanes* one) noexcept { return *one; }
     void store (StereoLanes* one) const noexcept { *one = *this; }

@@ -3,8 +3,8 @@
 
 #include "plugin/PluginProcessor.h"
 
-#include "state/SafeXmlText.h"
-#include "state/StateTree.h"
+#include "plugin/SafeXmlText.h"
+#include "plugin/StateTree.h"
 
 namespace vorn
 {

@@ -1,7 +1,5 @@
 #include "plugin/PluginProcessor.h"
 
-#include "plugin/PluginEditor.h"
-
 namespace vorn
 {
 VornAudioProcessor::VornAudioProcessor()
@@ -47,19 +45,6 @@ bool VornAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
     return inputSet == outputSet
            && (outputSet == juce::AudioChannelSet::mono() || outputSet == juce::AudioChannelSet::stereo());
 }
-} // namespace vorn
-
-using namespace vorn;
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new VornAudioProcessor();
-}
-
-juce::AudioProcessorEditor* VornAudioProcessor::createEditor()
-{
-    return new VornAudioProcessorEditor (*this);
-}
 
 // Message thread: frees and builds engines as the audio thread asked, and tells the host the
 // latency of the engine in force.
@@ -69,3 +54,4 @@ void VornAudioProcessor::timerCallback()
     if (engines.latency() != getLatencySamples())
         setLatencySamples (engines.latency());
 }
+} // namespace vorn

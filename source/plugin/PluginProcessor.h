@@ -7,7 +7,7 @@
 #include "plugin/LatencyInForce.h"
 #include "plugin/OutputStage.h"
 #include "plugin/Parameters.h"
-#include "state/SettingHistory.h"
+#include "plugin/SettingHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,8 +40,9 @@ public:
     void reset() override;
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    // The engine has no interface: the plug-in formats create a VornPlugin, which adds the editor.
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }

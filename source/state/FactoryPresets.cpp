@@ -2,7 +2,7 @@
 
 #include "dsp/ClipMode.h"
 #include "plugin/Parameters.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/SettingHistory.h"
 #include "state/PresetScope.h"
 
 namespace vorn
@@ -39,16 +39,16 @@ PresetScope::Values factoryPresetValues (const juce::Array<juce::AudioProcessorP
     return values;
 }
 
-void applyInit (VornAudioProcessor& processor)
+void applyInit (SettingHistory& history)
 {
-    PresetScope::apply (processor, PresetScope::defaultValues (processor.getParameters()), {});
+    PresetScope::apply (history, PresetScope::defaultValues (history.hostParameters()), {});
 }
 
-void applyFactoryPreset (VornAudioProcessor& processor, int index)
+void applyFactoryPreset (SettingHistory& history, int index)
 {
     const auto& presets = factoryPresets();
     const auto& preset = presets[static_cast<size_t> (juce::jlimit (0, static_cast<int> (presets.size()) - 1, index))];
-    PresetScope::apply (processor, factoryPresetValues (processor.getParameters(), preset),
+    PresetScope::apply (history, factoryPresetValues (history.hostParameters(), preset),
                         juce::String::fromUTF8 (preset.spanishName));
 }
 

@@ -9,8 +9,6 @@
 
 namespace vorn
 {
-class VornAudioProcessor;
-
 // A preset compiled into the plug-in: a few values on top of the defaults.
 struct FactoryPreset
 {
@@ -27,11 +25,11 @@ PresetScope::Values factoryPresetValues (const juce::Array<juce::AudioProcessorP
                                          const FactoryPreset& preset);
 
 // Defaults everywhere and no preset name; one undo step.
-void applyInit (VornAudioProcessor& processor);
+void applyInit (SettingHistory& history);
 
 // The preset at the index (clamped to the table); one undo step. The preset name is stored in
 // Spanish whatever the interface language, so a saved setting reads the same in both.
-void applyFactoryPreset (VornAudioProcessor& processor, int index);
+void applyFactoryPreset (SettingHistory& history, int index);
 
 // The factory preset stored under this name, or null.
 const FactoryPreset* findFactoryPreset (const juce::String& storedName);

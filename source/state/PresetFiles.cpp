@@ -1,9 +1,9 @@
 #include "state/PresetFiles.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/SafeXmlText.h"
+#include "plugin/SettingHistory.h"
+#include "plugin/StateTree.h"
 #include "state/PresetScope.h"
-#include "state/SafeXmlText.h"
-#include "state/StateTree.h"
 
 #include <limits>
 
@@ -112,9 +112,9 @@ juce::Array<juce::File> listUserPresets()
     return files;
 }
 
-juce::File proposedPresetFile (const VornAudioProcessor& processor)
+juce::File proposedPresetFile (const SettingHistory& history)
 {
-    const auto name = currentPresetName (processor);
+    const auto name = currentPresetName (history);
     return presetsFolder().getChildFile ((name.isNotEmpty() ? name : juce::String (fallbackName)) + extension);
 }
 
@@ -126,12 +126,12 @@ juce::File presetFileFor (const juce::File& chosen)
 }
 } // namespace PresetFiles
 
-juce::String currentPresetName (const VornAudioProcessor& processor)
+juce::String currentPresetName (const SettingHistory& history)
 {
-    return processor.settingHistory().status().presetName;
+    return history.status().presetName;
 }
 
-bool saveUserPreset (VornAudioProcessor& processor, const juce::File& chosen)
+bool saveUserPreset (SettingHistory& history, const juce::File& chosen)
 {
     if (chosen == juce::File())
         return false;
@@ -139,7 +139,7 @@ bool saveUserPreset (VornAudioProcessor& processor, const juce::File& chosen)
     const auto file = PresetFiles::presetFileFor (chosen);
     const auto name = file.getFileNameWithoutExtension();
 
-    auto state = stampStateVersion (processor.parameters.copyState());
+    auto state = history.stateToSave();
     StateTree::setPresetName (state, name);
     const auto xml = state.createXml();
 
@@ -148,7 +148,7 @@ bool saveUserPreset (VornAudioProcessor& processor, const juce::File& chosen)
     if (xml == nullptr || ! replaceWholeFile (file, xml->toString()))
         return false;
 
-    processor.settingHistory().setPresetName (name);
+    history.setPresetName (name);
     return true;
 }
 
@@ -168,9 +168,9 @@ std::optional<PresetScope::Values> userPresetValues (const juce::Array<juce::Aud
     return values;
 }
 
-void loadUserPreset (VornAudioProcessor& processor, const juce::File& file)
+void loadUserPreset (SettingHistory& history, const juce::File& file)
 {
-    if (const auto values = userPresetValues (processor.getParameters(), file))
-        PresetScope::apply (processor, *values, file.getFileNameWithoutExtension());
+    if (const auto values = userPresetValues (history.hostParameters(), file))
+        PresetScope::apply (history, *values, file.getFileNameWithoutExtension());
 }
 } // namespace vorn

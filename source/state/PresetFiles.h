@@ -8,8 +8,6 @@
 
 namespace vorn
 {
-class VornAudioProcessor;
-
 // User presets: one XML file per preset in the presets folder, named after the preset.
 namespace PresetFiles
 {
@@ -26,7 +24,7 @@ juce::File presetsFolder();
 juce::Array<juce::File> listUserPresets();
 
 // The file the save dialog proposes: the current preset's name, or "Preset".
-juce::File proposedPresetFile (const VornAudioProcessor& processor);
+juce::File proposedPresetFile (const SettingHistory& history);
 
 // The preset file's tree as it stands, before any repair; invalid for a missing, unreadable or
 // unsafe file, one that is not XML or one cut short before its root element closes.
@@ -38,12 +36,12 @@ juce::File presetFileFor (const juce::File& chosen);
 } // namespace PresetFiles
 
 // The live tree's preset name: "" after Init or in a fresh instance.
-juce::String currentPresetName (const VornAudioProcessor& processor);
+juce::String currentPresetName (const SettingHistory& history);
 
 // Writes the current setting to the file for the dialog's result and, only when the whole file was
 // written, takes its name as the preset name. An empty result (a cancelled dialog) does nothing.
 // Returns whether a file was written; a failure leaves any older file of that name as it was.
-bool saveUserPreset (VornAudioProcessor& processor, const juce::File& chosen);
+bool saveUserPreset (SettingHistory& history, const juce::File& chosen);
 
 // The values the preset file gives the parameters: its own, and the defaults for those it lacks.
 // Nothing for a missing, unreadable or foreign file.
@@ -53,5 +51,5 @@ std::optional<PresetScope::Values> userPresetValues (const juce::Array<juce::Aud
 // Loads a preset file as one undo step: parameters the file lacks go to their defaults, "bypass"
 // and "delta" are left alone, and the preset takes the file's name. A missing, unreadable or
 // foreign file changes nothing.
-void loadUserPreset (VornAudioProcessor& processor, const juce::File& file);
+void loadUserPreset (SettingHistory& history, const juce::File& file);
 } // namespace vorn

@@ -1,7 +1,7 @@
 #include "state/PresetScope.h"
 
 #include "plugin/ParameterTable.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/SettingHistory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,9 +35,9 @@ Values defaultValues (const juce::Array<juce::AudioProcessorParameter*>& paramet
     return values;
 }
 
-void apply (VornAudioProcessor& processor, const Values& values, const juce::String& name)
+void apply (SettingHistory& history, const Values& values, const juce::String& name)
 {
-    processor.settingHistory().applyPreset (
+    history.applyPreset (
         [&values] {
             for (const auto& [parameter, value] : values)
                 parameter->setValueNotifyingHost (value);

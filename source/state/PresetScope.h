@@ -7,7 +7,7 @@
 
 namespace vorn
 {
-class VornAudioProcessor;
+class SettingHistory;
 
 // What every kind of preset (Init, factory, user file) shares: which parameters it may set, the
 // values it gives them, and the undo step it forms.
@@ -25,7 +25,7 @@ Values defaultValues (const juce::Array<juce::AudioProcessorParameter*>& paramet
 
 // Sets the values, the host hearing of each change, as one undo step of its own, and names the
 // setting.
-void apply (VornAudioProcessor& processor, const Values& values, const juce::String& name);
+void apply (SettingHistory& history, const Values& values, const juce::String& name);
 
 // Whether the parameters still hold the preset's values.
 bool isInForce (const Values& values);

@@ -2,7 +2,7 @@
 
 #include "dsp/ClipShape.h"
 #include "dsp/Decibels.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/Parameters.h"
 #include "state/Settings.h"
 #include "ui/BilingualText.h"
 #include "ui/Fonts.h"
@@ -50,8 +50,8 @@ struct Plot
 };
 } // namespace
 
-CurveView::CurveView (VornAudioProcessor& owner)
-    : processor (owner)
+CurveView::CurveView (const Parameters& shown)
+    : parameters (shown)
 {
 }
 
@@ -69,7 +69,6 @@ void CurveView::paint (juce::Graphics& g)
                       juce::jmax (juce::jmax (height - plotBottomMargin, 0.0f) - titleHeight, 0.0f) };
     const juce::Rectangle<float> textArea (textLeft, textTop, juce::jmax (width - 2.0f * textLeft, 0.0f), textHeight);
 
-    const auto& parameters = processor.params();
     const auto shape = makeClipShape (parameters.clipMode(), parameters.softness.get() / 100.0);
 
     g.setColour (Palette::raised.withAlpha (backgroundAlpha));

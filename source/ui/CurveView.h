@@ -4,7 +4,7 @@
 
 namespace vorn
 {
-class VornAudioProcessor;
+struct Parameters;
 
 // A small graph of the clipper's static transfer curve for the current mode and softness, on
 // levels relative to the ceiling, with the recent input peak as a dot on the curve.
@@ -16,7 +16,7 @@ public:
     static constexpr double maxInput = 2.0;
     static constexpr double maxOutput = 1.25;
 
-    explicit CurveView (VornAudioProcessor& owner);
+    explicit CurveView (const Parameters& shown);
 
     void paint (juce::Graphics&) override;
 
@@ -27,7 +27,7 @@ public:
     float inputPeak = 0.0f;
 
 private:
-    VornAudioProcessor& processor;
+    const Parameters& parameters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveView)
 };

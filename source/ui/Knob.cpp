@@ -1,6 +1,6 @@
 #include "ui/Knob.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/SettingHistory.h"
 #include "state/Settings.h"
 #include "ui/Fonts.h"
 #include "ui/NumberFormat.h"
@@ -64,7 +64,7 @@ juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angl
 }
 } // namespace
 
-Knob::Knob (VornAudioProcessor& processor, juce::RangedAudioParameter& parameter,
+Knob::Knob (SettingHistory& history, juce::RangedAudioParameter& parameter,
             const char* captionEs, const char* captionEn, juce::Colour arcColour,
             std::function<juce::String (double)> formatValue,
             const char* hintEs, const char* hintEn)
@@ -76,7 +76,7 @@ Knob::Knob (VornAudioProcessor& processor, juce::RangedAudioParameter& parameter
     // guards the undo history against a host restoring the state on another thread; the attachment
     // is therefore given no undo manager to use unguarded.
     attachment = std::make_unique<juce::SliderParameterAttachment> (parameter, slider, nullptr);
-    slider.onDragStart = [&processor] { processor.settingHistory().beginUndoStep(); };
+    slider.onDragStart = [&history] { history.beginUndoStep(); };
 
     bipolar = slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0;
 

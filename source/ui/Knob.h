@@ -9,7 +9,7 @@
 
 namespace vorn
 {
-class VornAudioProcessor;
+class SettingHistory;
 
 // A captioned rotary control bound to one parameter, with its value printed underneath. The inner
 // slider takes the mouse (drag, Shift-drag, wheel); a double-click opens a field to type the value.
@@ -20,7 +20,7 @@ public:
     static constexpr const char* scaleProperty = "scale";
 
     // The captions and hints are UTF-8 texts that outlive the knob; either hint may be null.
-    Knob (VornAudioProcessor& processor, juce::RangedAudioParameter& parameter,
+    Knob (SettingHistory& history, juce::RangedAudioParameter& parameter,
           const char* captionEs, const char* captionEn, juce::Colour arcColour,
           std::function<juce::String (double)> formatValue,
           const char* hintEs, const char* hintEn);

@@ -37,14 +37,14 @@ std::unique_ptr<juce::Drawable> loadEmblem()
 
 MainPanel::MainPanel (VornAudioProcessor& p)
     : processor (p),
-      presetFace (p),
-      waveView (p, waveHistory),
-      curveView (p),
-      ceilingKnob (p, p.params().ceiling, PanelTexts::ceilingCaption.spanish, PanelTexts::ceilingCaption.english,
+      presetFace (p.settingHistory()),
+      waveView (p.params(), waveHistory),
+      curveView (p.params()),
+      ceilingKnob (p.settingHistory(), p.params().ceiling, PanelTexts::ceilingCaption.spanish, PanelTexts::ceilingCaption.english,
                    Palette::blue, ceilingText, PanelTexts::ceilingHint.spanish, PanelTexts::ceilingHint.english),
-      softnessKnob (p, p.params().softness, PanelTexts::softnessCaption.spanish, PanelTexts::softnessCaption.english,
+      softnessKnob (p.settingHistory(), p.params().softness, PanelTexts::softnessCaption.spanish, PanelTexts::softnessCaption.english,
                     Palette::grey, softnessText, PanelTexts::softnessHint.spanish, PanelTexts::softnessHint.english),
-      gainKnob (p, p.params().gain, PanelTexts::gainCaption.spanish, PanelTexts::gainCaption.english,
+      gainKnob (p.settingHistory(), p.params().gain, PanelTexts::gainCaption.spanish, PanelTexts::gainCaption.english,
                 Palette::text, gainText, PanelTexts::gainHint.spanish, PanelTexts::gainHint.english),
       inputMeter ("IN"),
       outputMeter ("OUT"),
@@ -143,7 +143,7 @@ void MainPanel::selectMode (ClipMode mode)
 
 void MainPanel::showQualityMenu()
 {
-    auto menu = QualityMenu::build (processor);
+    auto menu = QualityMenu::build (processor.params());
     menu.setLookAndFeel (&lookAndFeel); // a menu is a window of its own: it does not inherit the panel's
     menu.showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&qualityButton),
@@ -156,7 +156,7 @@ void MainPanel::showQualityMenu()
 
 void MainPanel::handleQualityChoice (int itemId)
 {
-    QualityMenu::apply (processor, itemId);
+    QualityMenu::apply (processor.params(), itemId);
     refreshParameterControls();
 }
 

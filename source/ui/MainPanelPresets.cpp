@@ -30,11 +30,11 @@ void MainPanel::handlePresetChoice (int itemId, const juce::Array<juce::File>& u
     const int factoryCount = static_cast<int> (factoryPresets().size());
 
     if (itemId == PresetMenu::initId)
-        applyInit (processor);
+        applyInit (processor.settingHistory());
     else if (itemId >= PresetMenu::factoryBase && itemId < PresetMenu::factoryBase + factoryCount)
-        applyFactoryPreset (processor, itemId - PresetMenu::factoryBase);
+        applyFactoryPreset (processor.settingHistory(), itemId - PresetMenu::factoryBase);
     else if (itemId >= PresetMenu::userBase && itemId < PresetMenu::userBase + userPresets.size())
-        loadUserPreset (processor, userPresets[itemId - PresetMenu::userBase]);
+        loadUserPreset (processor.settingHistory(), userPresets[itemId - PresetMenu::userBase]);
     else if (itemId == PresetMenu::saveId)
         beginPresetSave();
     else if (itemId == PresetMenu::openFolderId)
@@ -51,14 +51,14 @@ void MainPanel::beginPresetSave()
 
     // Replacing the chooser closes any dialog still open from an earlier save.
     presetChooser = std::make_unique<juce::FileChooser> (PanelTexts::savePresetTitle.current(),
-                                                         PresetFiles::proposedPresetFile (processor),
+                                                         PresetFiles::proposedPresetFile (processor.settingHistory()),
                                                          PresetFiles::wildcard, true);
     presetChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                     | juce::FileBrowserComponent::warnAboutOverwriting,
                                 [safeThis = juce::Component::SafePointer<MainPanel> (this)] (const juce::FileChooser& chooser) {
                                     if (safeThis == nullptr)
                                         return;
-                                    saveUserPreset (safeThis->processor, chooser.getResult());
+                                    saveUserPreset (safeThis->processor.settingHistory(), chooser.getResult());
                                     safeThis->presetFace.forgetFiles();
                                     safeThis->refreshStateControls();
                                 });

@@ -1,15 +1,15 @@
 #include "ui/PresetButtonFace.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/SettingHistory.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetFiles.h"
 #include "ui/PanelTexts.h"
 
 namespace vorn
 {
-PresetButtonFace::PresetButtonFace (VornAudioProcessor& p)
-    : processor (p),
-      initValues (PresetScope::defaultValues (p.getParameters()))
+PresetButtonFace::PresetButtonFace (const SettingHistory& h)
+    : history (h),
+      initValues (PresetScope::defaultValues (h.hostParameters()))
 {
 }
 
@@ -21,7 +21,7 @@ void PresetButtonFace::learn (const juce::String& storedName)
     if (storedName.isEmpty())
         return;
 
-    const auto& parameters = processor.getParameters();
+    const auto& parameters = history.hostParameters();
     if (const auto* factory = findFactoryPreset (storedName))
     {
         spanishName = juce::String::fromUTF8 (factory->spanishName);

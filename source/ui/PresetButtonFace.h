@@ -8,7 +8,7 @@
 
 namespace vorn
 {
-class VornAudioProcessor;
+class SettingHistory;
 
 // What the preset button shows for the stored preset name: a factory preset under its name in the
 // interface language (the state keeps the Spanish one), a user preset under its file's name, and
@@ -19,7 +19,7 @@ class VornAudioProcessor;
 class PresetButtonFace
 {
 public:
-    explicit PresetButtonFace (VornAudioProcessor& processor);
+    explicit PresetButtonFace (const SettingHistory& history);
 
     // Called on every refresh tick; it reads the presets folder and allocates only when the
     // stored name differs from the previous call's.
@@ -31,7 +31,7 @@ public:
 private:
     void learn (const juce::String& storedName);
 
-    VornAudioProcessor& processor;
+    const SettingHistory& history;
     const PresetScope::Values initValues;
     std::optional<juce::String> knownName;
     juce::String spanishName, englishName; // of the factory preset stored under that name

@@ -1,7 +1,7 @@
 #include "ui/QualityMenu.h"
 
 #include "dsp/FilterPhase.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/Parameters.h"
 #include "ui/BilingualText.h"
 #include "ui/PanelTexts.h"
 #include "ui/ParameterGesture.h"
@@ -25,9 +25,8 @@ bool inRange (int itemId, int base, int choices) noexcept
 }
 } // namespace
 
-juce::PopupMenu QualityMenu::build (const VornAudioProcessor& processor)
+juce::PopupMenu QualityMenu::build (const Parameters& parameters)
 {
-    const auto& parameters = processor.params();
     const int quality = parameters.quality.getIndex();
     const int renderQuality = parameters.renderQuality.getIndex();
     const int phase = parameters.phase.getIndex();
@@ -52,9 +51,8 @@ juce::PopupMenu QualityMenu::build (const VornAudioProcessor& processor)
     return menu;
 }
 
-void QualityMenu::apply (VornAudioProcessor& processor, int itemId)
+void QualityMenu::apply (Parameters& parameters, int itemId)
 {
-    auto& parameters = processor.params();
     if (inRange (itemId, qualityBase, maxQualityIndex + 1))
         setParameterAsGesture (parameters.quality, static_cast<float> (itemId - qualityBase));
     else if (inRange (itemId, renderQualityBase, renderChoices))

@@ -1,6 +1,6 @@
 #include "ui/WaveView.h"
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/Parameters.h"
 #include "state/Settings.h"
 #include "ui/BilingualText.h"
 #include "ui/Fonts.h"
@@ -38,8 +38,8 @@ int take (int& room, int wanted)
 }
 } // namespace
 
-WaveView::WaveView (VornAudioProcessor& processor, const WaveHistory& source)
-    : ceiling (processor.params().ceiling),
+WaveView::WaveView (Parameters& parameters, const WaveHistory& source)
+    : ceiling (parameters.ceiling),
       history (source)
 {
     setTooltip (bilingualTip (

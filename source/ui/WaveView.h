@@ -10,7 +10,7 @@
 
 namespace vorn
 {
-class VornAudioProcessor;
+struct Parameters;
 
 // The scrolling picture of the recent peaks: per pixel column, the output peak (grey), what was cut
 // from the input (blue) and, over 0 dBFS, by how much (red numbers); under it a strip of the amount
@@ -20,7 +20,7 @@ class WaveView : public juce::Component,
                  public juce::SettableTooltipClient
 {
 public:
-    WaveView (VornAudioProcessor& processor, const WaveHistory& source);
+    WaveView (Parameters& parameters, const WaveHistory& source);
 
     void paint (juce::Graphics&) override;
     void resized() override;

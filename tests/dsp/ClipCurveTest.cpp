@@ -1,4 +1,5 @@
 #include "dsp/ClipCurve.h"
+#include "support/ClipCurveProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -329,7 +330,7 @@ TEST (ClipCurve, SamplesShapedOneByOneMatchSteadyBlocksBitForBit)
         // A one-sample ramp lands on the new settings at the first sample of the block, which the
         // ramp then has go through the curve one sample at a time.
         ClipCurve ramped;
-        ramped.rampLength = 1;
+        ClipCurveProbe::setRampLength (ramped, 1);
         run (ramped, other, lead);
         const auto oneByOne = run (ramped, settings, input);
 
@@ -364,7 +365,7 @@ TEST (ClipCurve, ModeChangeCrossfadesWithoutAStep)
     auto runSwitching = [&] (const Case& c, int crossfadeLength) {
         ClipCurve curve;
         curve.setRate (testRate);
-        curve.crossfadeLength = crossfadeLength;
+        ClipCurveProbe::setCrossfadeLength (curve, crossfadeLength);
         std::vector<double> out;
         for (size_t start = 0; start < input.size(); start += blockSize)
         {
@@ -409,8 +410,8 @@ TEST (ClipCurve, CeilingAndSoftnessRampsGlideAndLandExactlyOnTheirTargets)
         SCOPED_TRACE (::testing::Message() << "mode " << infoFor (c.mode).englishName << " to " << c.toCeilingDb << " dB, softness " << c.toSoftness);
         ClipCurve curve;
         curve.setRate (testRate);
-        ASSERT_EQ (curve.rampLength, 960);
-        ASSERT_EQ (curve.crossfadeLength, 480);
+        ASSERT_EQ (ClipCurveProbe::rampLength (curve), 960);
+        ASSERT_EQ (ClipCurveProbe::crossfadeLength (curve), 480);
 
         const std::vector<double> block (96, c.input);
         const double startOutput = run (curve, settingsFor (c.mode, c.fromSoftness, c.fromCeilingDb), block).back();

@@ -1,4 +1,5 @@
 #include "dsp/ClipEngine.h"
+#include "support/ClipCurveProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ TEST (ClipEngine, X1HasNoOversamplerAndNoLatency)
     const auto engine = buildEngine (0, false, blockSize, rate);
     EXPECT_EQ (engine->oversampler, nullptr);
     EXPECT_EQ (engine->latency, 0);
-    EXPECT_EQ (engine->curve.rampLength, 960);      // 20 ms
-    EXPECT_EQ (engine->curve.crossfadeLength, 480); // 10 ms
+    EXPECT_EQ (ClipCurveProbe::rampLength (engine->curve), 960);      // 20 ms
+    EXPECT_EQ (ClipCurveProbe::crossfadeLength (engine->curve), 480); // 10 ms
 }
 
 // The factor-based constructor of juce::dsp::Oversampling stops at x16; stage by stage goes to x256.
@@ -35,8 +36,8 @@ TEST (ClipEngine, EveryQualityBuildsOneStagePerDoublingAndProcesses)
             EXPECT_EQ (engine->oversampler->getOversamplingFactor(), static_cast<size_t> (1 << q));
             EXPECT_EQ (engine->qualityIndex, q);
             EXPECT_EQ (engine->minimumPhase, minimumPhase);
-            EXPECT_EQ (engine->curve.rampLength, static_cast<int> (std::lround (0.02 * rate * (1 << q))));
-            EXPECT_EQ (engine->curve.crossfadeLength, static_cast<int> (std::lround (0.01 * rate * (1 << q))));
+            EXPECT_EQ (ClipCurveProbe::rampLength (engine->curve), static_cast<int> (std::lround (0.02 * rate * (1 << q))));
+            EXPECT_EQ (ClipCurveProbe::crossfadeLength (engine->curve), static_cast<int> (std::lround (0.01 * rate * (1 << q))));
 
             if (minimumPhase)
             {

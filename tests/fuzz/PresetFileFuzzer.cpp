@@ -48,15 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto* bypass = processor.parameters.getParameter (ParameterIds::bypass);
     bypass->setValueNotifyingHost (1.0f);
 
-    loadUserPreset (processor, input);
+    loadUserPreset (processor.settingHistory(), input);
     FuzzSupport::requireSaneParameters (processor);
     FuzzSupport::require (bypass->getValue() == 1.0f);
 
     const auto saved = workFolder.getChildFile ("Saved.vnpreset");
-    FuzzSupport::require (saveUserPreset (processor, saved));
+    FuzzSupport::require (saveUserPreset (processor.settingHistory(), saved));
     VornAudioProcessor reloaded;
     reloaded.parameters.getParameter (ParameterIds::bypass)->setValueNotifyingHost (1.0f);
-    loadUserPreset (reloaded, saved);
+    loadUserPreset (reloaded.settingHistory(), saved);
     FuzzSupport::requireSameParameters (processor, reloaded);
     return 0;
 }

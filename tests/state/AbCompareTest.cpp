@@ -72,7 +72,7 @@ TEST (AbCompare, EachSideKeepsItsOwnPresetName)
 {
     VornAudioProcessor processor;
     processor.settingHistory().selectSnapshot (1);
-    applyFactoryPreset (processor, 0);
+    applyFactoryPreset (processor.settingHistory(), 0);
 
     processor.settingHistory().selectSnapshot (0);
     EXPECT_EQ (presetNameOf (processor), "");

@@ -78,7 +78,7 @@ TEST (FactoryPresets, EachPresetSetsItsValuesOnTopOfTheDefaultsAndLeavesTheSwitc
         VornAudioProcessor processor;
         setManually (processor);
 
-        applyFactoryPreset (processor, c.index);
+        applyFactoryPreset (processor.settingHistory(), c.index);
 
         const auto expected = with (c.expected, keptSwitches);
         for (const auto& [id, value] : valuesOf (processor))
@@ -92,8 +92,8 @@ TEST (FactoryPresets, EachPresetSetsItsValuesOnTopOfTheDefaultsAndLeavesTheSwitc
 TEST (FactoryPresets, PresetAndInitAreOneUndoStepThatKeepsTheName)
 {
     const std::pair<const char*, std::function<void (VornAudioProcessor&)>> loads[] = {
-        { "factory preset", [] (VornAudioProcessor& p) { applyFactoryPreset (p, 2); } },
-        { "Init", [] (VornAudioProcessor& p) { applyInit (p); } },
+        { "factory preset", [] (VornAudioProcessor& p) { applyFactoryPreset (p.settingHistory(), 2); } },
+        { "Init", [] (VornAudioProcessor& p) { applyInit (p.settingHistory()); } },
     };
     for (const auto& [name, load] : loads)
     {
@@ -119,9 +119,9 @@ TEST (FactoryPresets, InitRestoresTheDefaultsAndClearsTheName)
 {
     VornAudioProcessor processor;
     setManually (processor);
-    applyFactoryPreset (processor, 0);
+    applyFactoryPreset (processor.settingHistory(), 0);
 
-    applyInit (processor);
+    applyInit (processor.settingHistory());
 
     EXPECT_EQ (valuesOf (processor), with (defaults, keptSwitches));
     EXPECT_EQ (presetNameOf (processor), "");
@@ -130,16 +130,16 @@ TEST (FactoryPresets, InitRestoresTheDefaultsAndClearsTheName)
 TEST (FactoryPresets, ThePresetIsTheSameEveryTimeAndOutOfRangeIndexesAreClamped)
 {
     VornAudioProcessor processor;
-    applyFactoryPreset (processor, 1);
+    applyFactoryPreset (processor.settingHistory(), 1);
     const auto first = valuesOf (processor);
 
     setManually (processor);
-    applyFactoryPreset (processor, 1);
+    applyFactoryPreset (processor.settingHistory(), 1);
     EXPECT_EQ (valuesOf (processor), with (first, keptSwitches));
 
-    applyFactoryPreset (processor, 99);
+    applyFactoryPreset (processor.settingHistory(), 99);
     EXPECT_EQ (presetNameOf (processor).toStdString(), "Despu\xc3\xa9s del limitador");
-    applyFactoryPreset (processor, -1);
+    applyFactoryPreset (processor.settingHistory(), -1);
     EXPECT_EQ (presetNameOf (processor), "Pistas");
 }
 } // namespace vorn

@@ -94,7 +94,7 @@ TEST (PresetFiles, ASavedPresetLoadsIntoAnotherInstanceAsOneUndoStep)
     setParameter (source, ParameterIds::mode, 2.0f);
     setParameter (source, ParameterIds::quality, 7.0f);
     setParameter (source, ParameterIds::bypass, 1.0f);
-    ASSERT_TRUE (saveUserPreset (source, presetNamed ("Drums")));
+    ASSERT_TRUE (saveUserPreset (source.settingHistory(), presetNamed ("Drums")));
     EXPECT_EQ (presetNameOf (source), "Drums");
 
     VornAudioProcessor target;
@@ -103,7 +103,7 @@ TEST (PresetFiles, ASavedPresetLoadsIntoAnotherInstanceAsOneUndoStep)
     flushToTree (target);
     target.settingHistory().selectSnapshot (1);
 
-    loadUserPreset (target, presetNamed ("Drums.vnpreset"));
+    loadUserPreset (target.settingHistory(), presetNamed ("Drums.vnpreset"));
 
     EXPECT_FLOAT_EQ (parameterValue (target, ParameterIds::ceiling), -4.5f);
     EXPECT_EQ (parameterValue (target, ParameterIds::mode), 2.0f);
@@ -136,7 +136,7 @@ TEST (PresetFiles, TheDialogResultIsGivenTheExtension)
         TemporaryHome home;
         VornAudioProcessor processor;
 
-        ASSERT_TRUE (saveUserPreset (processor, presetNamed (chosen))) << chosen;
+        ASSERT_TRUE (saveUserPreset (processor.settingHistory(), presetNamed (chosen))) << chosen;
 
         const auto listed = PresetFiles::listUserPresets();
         ASSERT_EQ (listed.size(), 1) << chosen;
@@ -151,7 +151,7 @@ TEST (PresetFiles, ACancelledDialogWritesNothing)
     VornAudioProcessor processor;
     StateTree::setPresetName (processor.parameters.state, "Kept");
 
-    EXPECT_FALSE (saveUserPreset (processor, juce::File()));
+    EXPECT_FALSE (saveUserPreset (processor.settingHistory(), juce::File()));
     EXPECT_FALSE (PresetFiles::presetsFolder().exists());
     EXPECT_EQ (presetNameOf (processor), "Kept");
 }
@@ -160,14 +160,14 @@ TEST (PresetFiles, AWrittenFileMatchesTheFormatByteForByte)
 {
     TemporaryHome home;
     VornAudioProcessor processor;
-    applyFactoryPreset (processor, 1); // the live tree now names a preset, so the name comes first
+    applyFactoryPreset (processor.settingHistory(), 1); // the live tree now names a preset, so the name comes first
     setParameter (processor, ParameterIds::ceiling, -3.5f);
     setParameter (processor, ParameterIds::mode, 3.0f);
     setParameter (processor, ParameterIds::softness, 25.0f);
     setParameter (processor, ParameterIds::bypass, 1.0f);
 
     const auto name = juce::String ("A preset name long enough to wrap the root element");
-    ASSERT_TRUE (saveUserPreset (processor, presetNamed (name)));
+    ASSERT_TRUE (saveUserPreset (processor.settingHistory(), presetNamed (name)));
 
     juce::MemoryBlock written, golden;
     ASSERT_TRUE (presetNamed (name + ".vnpreset").loadFileAsData (written));
@@ -179,11 +179,11 @@ TEST (PresetFiles, TheFileNameDecidesThePresetName)
 {
     TemporaryHome home;
     VornAudioProcessor processor;
-    ASSERT_TRUE (saveUserPreset (processor, presetNamed ("Loud")));
+    ASSERT_TRUE (saveUserPreset (processor.settingHistory(), presetNamed ("Loud")));
     ASSERT_TRUE (presetNamed ("Loud.vnpreset").moveFileTo (presetNamed ("Soft.vnpreset")));
 
     VornAudioProcessor other;
-    loadUserPreset (other, presetNamed ("Soft.vnpreset"));
+    loadUserPreset (other.settingHistory(), presetNamed ("Soft.vnpreset"));
     EXPECT_EQ (presetNameOf (other), "Soft");
 }
 
@@ -198,7 +198,7 @@ TEST (PresetFiles, MissingAndNonFiniteValuesLoadAsDefaults)
     setParameter (processor, ParameterIds::mode, 2.0f);
     setParameter (processor, ParameterIds::gain, 9.0f);
 
-    loadUserPreset (processor, presetNamed ("Odd.vnpreset"));
+    loadUserPreset (processor.settingHistory(), presetNamed ("Odd.vnpreset"));
 
     EXPECT_EQ (parameterValue (processor, ParameterIds::ceiling), 0.0f);
     EXPECT_EQ (parameterValue (processor, ParameterIds::mode), 0.0f);
@@ -237,7 +237,7 @@ TEST (PresetFiles, UnusableFilesChangeNothing)
         flushToTree (processor);
         processor.undoManager.clearUndoHistory();
 
-        loadUserPreset (processor, presetNamed (fileName));
+        loadUserPreset (processor.settingHistory(), presetNamed (fileName));
 
         EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::ceiling), -6.0f) << fileName;
         EXPECT_EQ (presetNameOf (processor), "Before") << fileName;
@@ -249,7 +249,7 @@ TEST (PresetFiles, AFailedWriteKeepsTheOldFileAndTheName)
 {
     TemporaryHome home;
     VornAudioProcessor processor;
-    ASSERT_TRUE (saveUserPreset (processor, presetNamed ("Mix")));
+    ASSERT_TRUE (saveUserPreset (processor.settingHistory(), presetNamed ("Mix")));
     juce::MemoryBlock before;
     presetNamed ("Mix.vnpreset").loadFileAsData (before);
 
@@ -257,7 +257,7 @@ TEST (PresetFiles, AFailedWriteKeepsTheOldFileAndTheName)
     setParameter (processor, ParameterIds::ceiling, -12.0f);
     {
         ScopedFileSizeLimit diskFull (64);
-        EXPECT_FALSE (saveUserPreset (processor, presetNamed ("Mix")));
+        EXPECT_FALSE (saveUserPreset (processor.settingHistory(), presetNamed ("Mix")));
     }
 
     juce::MemoryBlock after;
@@ -268,7 +268,7 @@ TEST (PresetFiles, AFailedWriteKeepsTheOldFileAndTheName)
 
     // A folder that cannot be created: a plain file stands where it should be.
     ASSERT_TRUE (home.path().getChildFile ("blocked").replaceWithText ("file"));
-    EXPECT_FALSE (saveUserPreset (processor, home.path().getChildFile ("blocked/Mix")));
+    EXPECT_FALSE (saveUserPreset (processor.settingHistory(), home.path().getChildFile ("blocked/Mix")));
     EXPECT_EQ (presetNameOf (processor), "Current");
 }
 
@@ -276,7 +276,7 @@ TEST (PresetFiles, ASaveCutShortByACrashLeavesNothingThatIsListed)
 {
     TemporaryHome home;
     VornAudioProcessor processor;
-    ASSERT_TRUE (saveUserPreset (processor, presetNamed ("Mix")));
+    ASSERT_TRUE (saveUserPreset (processor.settingHistory(), presetNamed ("Mix")));
 
     const pid_t child = fork();
     if (child == 0)
@@ -286,7 +286,7 @@ TEST (PresetFiles, ASaveCutShortByACrashLeavesNothingThatIsListed)
         setrlimit (RLIMIT_CORE, &nothing);
         setrlimit (RLIMIT_FSIZE, &nothing);
         std::signal (SIGXFSZ, SIG_DFL);
-        saveUserPreset (processor, presetNamed ("Bass"));
+        saveUserPreset (processor.settingHistory(), presetNamed ("Bass"));
         _exit (0);
     }
     int status = 0;
@@ -302,8 +302,8 @@ TEST (PresetFiles, TemporaryFilesOfOlderVersionsAreNotListedButPresetsNamedLikeT
 {
     TemporaryHome home;
     VornAudioProcessor processor;
-    ASSERT_TRUE (saveUserPreset (processor, presetNamed ("Mix")));
-    ASSERT_TRUE (saveUserPreset (processor, presetNamed ("Kick_temp2"))); // the user's own name
+    ASSERT_TRUE (saveUserPreset (processor.settingHistory(), presetNamed ("Mix")));
+    ASSERT_TRUE (saveUserPreset (processor.settingHistory(), presetNamed ("Kick_temp2"))); // the user's own name
 
     // What older versions left when a save was interrupted: a whole copy named after its target.
     ASSERT_TRUE (presetNamed ("Mix.vnpreset").copyFileTo (presetNamed ("Mix_temp5f3a9c21.vnpreset")));
@@ -318,7 +318,7 @@ TEST (PresetFiles, AFileCutShortAnywhereIsNeitherListedNorLoaded)
 {
     TemporaryHome home;
     VornAudioProcessor processor;
-    ASSERT_TRUE (saveUserPreset (processor, presetNamed ("Mix")));
+    ASSERT_TRUE (saveUserPreset (processor.settingHistory(), presetNamed ("Mix")));
     const auto whole = presetNamed ("Mix.vnpreset").loadFileAsString();
 
     // Where a save that was interrupted may have stopped: the text up to and including each marker.
@@ -365,13 +365,13 @@ TEST (PresetFiles, TheProposedFileIsNamedAfterThePresetInUse)
 {
     TemporaryHome home;
     VornAudioProcessor processor;
-    EXPECT_EQ (PresetFiles::proposedPresetFile (processor), presetNamed ("Preset.vnpreset"));
+    EXPECT_EQ (PresetFiles::proposedPresetFile (processor.settingHistory()), presetNamed ("Preset.vnpreset"));
 
-    applyFactoryPreset (processor, 0);
-    EXPECT_EQ (PresetFiles::proposedPresetFile (processor), presetNamed ("Pistas.vnpreset"));
+    applyFactoryPreset (processor.settingHistory(), 0);
+    EXPECT_EQ (PresetFiles::proposedPresetFile (processor.settingHistory()), presetNamed ("Pistas.vnpreset"));
 
-    applyInit (processor);
-    EXPECT_EQ (PresetFiles::proposedPresetFile (processor), presetNamed ("Preset.vnpreset"));
+    applyInit (processor.settingHistory());
+    EXPECT_EQ (PresetFiles::proposedPresetFile (processor.settingHistory()), presetNamed ("Preset.vnpreset"));
 }
 
 TEST (PresetFiles, ADocumentTypeCannotMakeTheLoadReadOtherFiles)
@@ -382,7 +382,7 @@ TEST (PresetFiles, ADocumentTypeCannotMakeTheLoadReadOtherFiles)
                                         + paramXml (ParameterIds::gain, "&gain;") + "</VORN>");
     VornAudioProcessor processor;
 
-    loadUserPreset (processor, presetNamed ("Sneaky.vnpreset"));
+    loadUserPreset (processor.settingHistory(), presetNamed ("Sneaky.vnpreset"));
 
     EXPECT_EQ (parameterValue (processor, ParameterIds::gain), 0.0f);
 }

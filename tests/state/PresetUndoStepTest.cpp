@@ -31,7 +31,7 @@ juce::File writeUserPreset()
     VornAudioProcessor source;
     setParameter (source, ParameterIds::ceiling, -2.0f);
     const auto file = PresetFiles::presetsFolder().getChildFile ("Edge.vnpreset");
-    EXPECT_TRUE (saveUserPreset (source, file));
+    EXPECT_TRUE (saveUserPreset (source.settingHistory(), file));
     return file;
 }
 
@@ -42,9 +42,9 @@ void afterEachLoad (const std::function<void (VornAudioProcessor&, const Load&)>
     TemporaryHome home;
     const auto userPreset = writeUserPreset();
     const Load loads[] = {
-        { "Init", [] (VornAudioProcessor& p) { applyInit (p); }, 0.0f },
-        { "factory preset", [] (VornAudioProcessor& p) { applyFactoryPreset (p, 2); }, -0.1f },
-        { "user preset", [userPreset] (VornAudioProcessor& p) { loadUserPreset (p, userPreset); }, -2.0f },
+        { "Init", [] (VornAudioProcessor& p) { applyInit (p.settingHistory()); }, 0.0f },
+        { "factory preset", [] (VornAudioProcessor& p) { applyFactoryPreset (p.settingHistory(), 2); }, -0.1f },
+        { "user preset", [userPreset] (VornAudioProcessor& p) { loadUserPreset (p.settingHistory(), userPreset); }, -2.0f },
     };
     for (const auto& load : loads)
     {

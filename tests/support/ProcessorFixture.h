@@ -4,6 +4,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include <cmath>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@ inline const std::pair<const char*, float> parameterDefaults[] = {
     { ParameterIds::delta, 0.0f },
     { ParameterIds::bypass, 0.0f },
 };
+// The processor has these parameters and no others.
+inline const int parameterCount = static_cast<int> (std::size (parameterDefaults));
 
 inline void setParameter (VornAudioProcessor& processor, const char* id, float realValue)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugin/PluginProcessor.h"
-#include "state/StateTree.h"
+#include "plugin/StateTree.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -35,7 +35,7 @@ struct CurveViewTest : ::testing::Test
 
     ScopedLanguage english { true };
     VornAudioProcessor processor;
-    CurveView view { processor };
+    CurveView view { processor.params() };
 
     void SetUp() override { view.setSize (150, 120); }
 };

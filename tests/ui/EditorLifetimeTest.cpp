@@ -3,6 +3,7 @@
 #include "support/MessagePump.h"
 #include "support/TemporaryHome.h"
 #include "ui/MainPanel.h"
+#include "ui/VornPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ private:
 TEST (EditorLifetime, OpeningAndClosingWhileTheAudioThreadRunsNeitherCrashesNorAllocatesThere)
 {
     TemporaryHome home;
-    VornAudioProcessor processor;
+    VornPlugin processor;
     processor.prepareToPlay (sampleRate, blockSize);
     AudioThread audio (processor);
 

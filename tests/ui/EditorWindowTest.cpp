@@ -1,8 +1,8 @@
 #include "BinaryData.h"
-#include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "support/TemporaryHome.h"
 #include "ui/MainPanel.h"
+#include "ui/VornPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ struct HostedEditor
 struct EditorWindowTest : ::testing::Test
 {
     TemporaryHome home;
-    VornAudioProcessor processor;
+    VornPlugin processor;
 };
 
 // Sees whether the display feed still asks for metering while the panel is being destroyed.

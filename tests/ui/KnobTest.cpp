@@ -65,9 +65,9 @@ struct KnobTest : ::testing::Test
 
     ScopedLanguage english { true };
     VornAudioProcessor processor;
-    Knob gain { processor, processor.params().gain, "GANANCIA", "GAIN", Palette::text,
+    Knob gain { processor.settingHistory(), processor.params().gain, "GANANCIA", "GAIN", Palette::text,
                 [] (double v) { return formatNumber (v, 1, true) + " dB"; }, "Es", "En" };
-    Knob softness { processor, processor.params().softness, "SUAVIDAD", "SOFTNESS", Palette::grey,
+    Knob softness { processor.settingHistory(), processor.params().softness, "SUAVIDAD", "SOFTNESS", Palette::grey,
                     [] (double v) { return formatNumber (v, 0, false) + " %"; }, nullptr, nullptr };
 };
 } // namespace
@@ -186,7 +186,7 @@ TEST_F (KnobTest, EntryOpensWithTheNumberInAsciiAndEscapeChangesNothing)
     EXPECT_FLOAT_EQ (parameterValue (processor, ParameterIds::gain), -3.5f);
 
     Knob unitless (
-        processor, processor.params().ceiling, "TECHO", "CEILING", Palette::blue,
+        processor.settingHistory(), processor.params().ceiling, "TECHO", "CEILING", Palette::blue,
         [] (double v) { return formatNumber (v, 1, false); }, nullptr, nullptr);
     setParameter (processor, ParameterIds::ceiling, -6.0f);
     unitless.slider.mouseDoubleClick (SyntheticMouse::at (unitless.slider, {}, {}, {}, 2));

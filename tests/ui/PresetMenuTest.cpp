@@ -23,7 +23,7 @@ using PresetMenuOnPanel = PanelFixture;
 juce::File savePreset (VornAudioProcessor& processor, const juce::String& name)
 {
     const auto file = PresetFiles::presetsFolder().getChildFile (name + PresetFiles::extension);
-    EXPECT_TRUE (saveUserPreset (processor, file));
+    EXPECT_TRUE (saveUserPreset (processor.settingHistory(), file));
     return file;
 }
 
@@ -95,7 +95,7 @@ TEST_F (PresetMenuOnPanel, AFactoryPresetIsNamedInTheInterfaceLanguageAndStoredI
     ScopedLanguage english (true);
     panel->handlePresetChoice (501, {});
     EXPECT_EQ (panel->presetButton.getButtonText(), "Before the limiter");
-    EXPECT_EQ (currentPresetName (processor), "Antes del limitador");
+    EXPECT_EQ (currentPresetName (processor.settingHistory()), "Antes del limitador");
 
     panel->languageButton.triggerClick();
     deliverPendingMessages();

@@ -38,7 +38,7 @@ TEST (QualityMenu, HoldsEveryChoiceWithTheCurrentOnesTickedInEnglish)
     ScopedLanguage english (true);
     VornAudioProcessor processor; // x4, same as playback, linear
 
-    const auto menu = QualityMenu::build (processor);
+    const auto menu = QualityMenu::build (processor.params());
     EXPECT_EQ (menuLines (menu),
                joined (factorLines (100, 2), std::vector<std::string> { "separator", "submenu RENDER", "submenu PHASE" }));
 
@@ -59,7 +59,7 @@ TEST (QualityMenu, InSpanishTicksWhatTheParametersHold)
     setParameter (processor, ParameterIds::renderQuality, 1.0f); // x1, the first factor after IGUAL
     setParameter (processor, ParameterIds::phase, 1.0f);
 
-    const auto menu = QualityMenu::build (processor);
+    const auto menu = QualityMenu::build (processor.params());
     EXPECT_EQ (menuLines (menu),
                joined (factorLines (100, 6), std::vector<std::string> { "separator", "submenu RENDER", "submenu FASE" }));
 
@@ -90,7 +90,7 @@ TEST (QualityMenu, EachChoiceSetsItsParameterAsOneGesture)
         setParameter (processor, c.parameter, c.value == 0.0f ? 1.0f : 0.0f); // so that the choice changes it
         HostRecorder host (processor);
 
-        QualityMenu::apply (processor, c.itemId);
+        QualityMenu::apply (processor.params(), c.itemId);
 
         EXPECT_EQ (parameterValue (processor, c.parameter), c.value) << c.itemId;
         EXPECT_EQ (host.entries, oneGestureOn (parameterIndexOf (processor, c.parameter))) << c.itemId;
@@ -102,7 +102,7 @@ TEST (QualityMenu, OtherIdentifiersSetNothing)
     VornAudioProcessor processor;
     HostRecorder host (processor);
     for (const int itemId : { 0, 99, 109, 199, 210, 299, 302, -1 })
-        QualityMenu::apply (processor, itemId);
+        QualityMenu::apply (processor.params(), itemId);
     EXPECT_TRUE (host.entries.empty());
 }
 

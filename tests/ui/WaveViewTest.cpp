@@ -68,7 +68,7 @@ struct WaveViewTest : ::testing::Test
 
     std::unique_ptr<WaveView> viewOf (const WaveHistory& history, int seconds = 2)
     {
-        auto view = std::make_unique<WaveView> (processor, history);
+        auto view = std::make_unique<WaveView> (processor.params(), history);
         view->setSize (774, 316);
         button (*view, juce::String (seconds) + " s").onClick();
         return view;
@@ -391,6 +391,6 @@ TEST_F (WaveViewTest, HeaderButtonsSitRightAlignedAndChooseOneSpan)
     EXPECT_EQ (view->freezeButton.getButtonText(), "FREEZE");
     EXPECT_TRUE (view->freezeButton.getClickingTogglesState());
     ScopedLanguage spanish (false);
-    EXPECT_EQ (WaveView (processor, *empty).freezeButton.getButtonText(), "CONGELAR");
+    EXPECT_EQ (WaveView (processor.params(), *empty).freezeButton.getButtonText(), "CONGELAR");
 }
 } // namespace vorn

@@ -6,10 +6,10 @@
 #include "plugin/EngineChoice.h"
 #include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/StateTree.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetFiles.h"
 #include "state/PresetScope.h"
-#include "state/StateTree.h"
 
 #include <sys/stat.h>
 
@@ -100,7 +100,7 @@ juce::StringArray presetFileRepairs (const RenderOptions& options)
 
     const auto file = fromWorkingFolder (options.presetFile);
     VornAudioProcessor loaded;
-    loadUserPreset (loaded, file);
+    loadUserPreset (loaded.settingHistory(), file);
     const auto tree = PresetFiles::readPresetTree (file);
     for (const auto& child : tree)
     {
@@ -127,9 +127,9 @@ juce::StringArray presetFileRepairs (const RenderOptions& options)
 void apply (VornAudioProcessor& processor, const RenderOptions& options)
 {
     if (options.preset.isNotEmpty())
-        applyFactoryPreset (processor, factoryPresetIndex (options.preset));
+        applyFactoryPreset (processor.settingHistory(), factoryPresetIndex (options.preset));
     if (options.presetFile.isNotEmpty())
-        loadUserPreset (processor, fromWorkingFolder (options.presetFile));
+        loadUserPreset (processor.settingHistory(), fromWorkingFolder (options.presetFile));
 
     for (const auto& [id, number] : options.parameterValues)
         if (auto* parameter = processor.parameters.getParameter (id))

@@ -106,7 +106,7 @@ void paintFigures (juce::Graphics& g, const RenderResult& result)
 
 void paintCurve (juce::Graphics& g, VornAudioProcessor& processor, const RenderResult& result)
 {
-    CurveView curve (processor);
+    CurveView curve (processor.params());
     curve.inputPeak = static_cast<float> (result.inputTruePeak);
     const auto area = RenderPicture::curveArea;
     curve.setSize (area.getWidth(), area.getHeight());

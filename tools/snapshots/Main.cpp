@@ -8,7 +8,6 @@
 
 #include "dsp/Decibels.h"
 #include "plugin/Parameters.h"
-#include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/CurveView.h"
@@ -19,6 +18,7 @@
 #include "ui/PanelLayout.h"
 #include "ui/PanelTexts.h"
 #include "ui/VornLookAndFeel.h"
+#include "ui/VornPlugin.h"
 #include "ui/WaveView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -189,7 +189,7 @@ void meters (Snapshotter& shots)
 
 void curves (Snapshotter& shots, VornAudioProcessor& processor)
 {
-    CurveView view (processor);
+    CurveView view (processor.params());
     view.setSize (150, 120);
     view.inputPeak = 1.2f;
     for (const auto& info : clipModes)
@@ -204,7 +204,7 @@ void wave (Snapshotter& shots, VornAudioProcessor& processor)
 {
     auto history = std::make_unique<WaveHistory>();
     fillHistory (*history);
-    WaveView view (processor, *history);
+    WaveView view (processor.params(), *history);
     view.setSize (774, 316);
     shots.write ("wave", view, Palette::background);
 
@@ -282,7 +282,7 @@ int main (int argc, char** argv)
         Settings::tipsCache = 1;
 
         Snapshotter shots { folder, scale, language, {} };
-        VornAudioProcessor processor;
+        VornPlugin processor;
         setParameter (processor, ParameterIds::ceiling, -1.0f);
         setParameter (processor, ParameterIds::softness, 35.0f);
         setParameter (processor, ParameterIds::gain, -2.5f);

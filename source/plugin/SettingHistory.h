@@ -39,6 +39,12 @@ public:
     // Whether the slot holds a stored setting (a slot is only stored when the other is selected).
     bool holdsSnapshot (int slot) const;
 
+    // The host parameters whose values the history holds, in the host's order: what a preset sets.
+    const juce::Array<juce::AudioProcessorParameter*>& hostParameters() const noexcept
+    {
+        return parameters.processor.getParameters();
+    }
+
     // Names the setting; never part of the undo history.
     void setPresetName (const juce::String& name);
 

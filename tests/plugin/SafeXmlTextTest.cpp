@@ -1,4 +1,4 @@
-#include "state/SafeXmlText.h"
+#include "plugin/SafeXmlText.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

@@ -1,4 +1,4 @@
-#include "plugin/PluginEditor.h"
+#include "ui/PluginEditor.h"
 
 #include "plugin/PluginProcessor.h"
 

@@ -1,6 +1,6 @@
-#include "state/SettingHistory.h"
+#include "plugin/SettingHistory.h"
 
-#include "state/StateTree.h"
+#include "plugin/StateTree.h"
 
 namespace vorn
 {

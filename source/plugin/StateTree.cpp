@@ -1,4 +1,4 @@
-#include "state/StateTree.h"
+#include "plugin/StateTree.h"
 
 #include <charconv>
 #include <cmath>

@@ -58,7 +58,7 @@ TEST (StateBlob, SaveAndRestoreIntoAFreshInstance)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "VORN");
     EXPECT_EQ (xml->getStringAttribute ("stateVersion"), "1");
-    EXPECT_EQ (xml->getNumChildElements(), ParameterIds::count);
+    EXPECT_EQ (xml->getNumChildElements(), parameterCount);
     EXPECT_FALSE (source.parameters.state.hasProperty ("stateVersion")) << "saving stamps a copy, not the live tree";
 
     VornAudioProcessor restored;

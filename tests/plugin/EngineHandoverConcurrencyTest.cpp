@@ -2,6 +2,7 @@
 // ThreadSanitizer (scripts/test-tsan.sh), which is why the tests stay short.
 
 #include "support/AllocationCounter.h"
+#include "support/ClipCurveProbe.h"
 #include "support/EngineHandoverProbe.h"
 #include "support/LimiterLatency.h"
 #include "support/LockCounter.h"
@@ -223,7 +224,7 @@ TEST (EngineHandoverConcurrency, PrepareBetweenRequestAndSwitch)
     EXPECT_TRUE (settled);
     const auto& active = EngineHandoverProbe::activeEngine (processor);
     EXPECT_TRUE (active.matches (4, false));
-    EXPECT_EQ (active.curve.rampLength, static_cast<int> (std::lround (0.02 * last.sampleRate * 16)));
+    EXPECT_EQ (ClipCurveProbe::rampLength (active.curve), static_cast<int> (std::lround (0.02 * last.sampleRate * 16)));
     expectCleanAudioThread (audio);
 }
 

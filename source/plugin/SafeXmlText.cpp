@@ -1,4 +1,4 @@
-#include "state/SafeXmlText.h"
+#include "plugin/SafeXmlText.h"
 
 #include <algorithm>
 #include <cstdint>

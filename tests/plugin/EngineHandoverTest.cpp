@@ -1,3 +1,4 @@
+#include "support/ClipCurveProbe.h"
 #include "support/EngineHandoverProbe.h"
 #include "support/LimiterLatency.h"
 #include "support/ProcessorFixture.h"
@@ -263,7 +264,7 @@ TEST (EngineHandover, PrepareBetweenRequestAndSwitchDiscardsTheEngineBuiltBefore
     EXPECT_EQ (EngineHandoverProbe::pendingEngine (processor), nullptr);
     const auto& active = EngineHandoverProbe::activeEngine (processor);
     EXPECT_TRUE (active.matches (2, false));
-    EXPECT_EQ (active.curve.rampLength, static_cast<int> (std::lround (0.02 * 96000.0 * 4)));
+    EXPECT_EQ (ClipCurveProbe::rampLength (active.curve), static_cast<int> (std::lround (0.02 * 96000.0 * 4)));
     EXPECT_EQ (processor.getLatencySamples(), limiterlatency::at96000 + 82);
 }
 
@@ -293,7 +294,7 @@ TEST (EngineHandover, EngineFinishedAfterAPrepareIsNeverSwitchedIn)
     playback.play (3);
     const auto& active = EngineHandoverProbe::activeEngine (processor);
     EXPECT_TRUE (active.matches (2, false));
-    EXPECT_EQ (active.curve.rampLength, static_cast<int> (std::lround (0.02 * 96000.0 * 4)));
+    EXPECT_EQ (ClipCurveProbe::rampLength (active.curve), static_cast<int> (std::lround (0.02 * 96000.0 * 4)));
 }
 
 // "calidad_render" replaces "calidad" only while the host renders offline, both when preparing and

@@ -37,7 +37,7 @@ TEST (Processor, FreshInstanceHasTheDefaultsOfTheParameterTable)
     for (const auto& [id, value] : parameterDefaults)
         EXPECT_EQ (parameterValue (processor, id), value) << id;
 
-    EXPECT_EQ (processor.getParameters().size(), ParameterIds::count);
+    EXPECT_EQ (processor.getParameters().size(), parameterCount);
     EXPECT_EQ (processor.getName(), "Vorn");
     EXPECT_EQ (processor.getBypassParameter(), processor.parameters.getParameter (ParameterIds::bypass));
     EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
