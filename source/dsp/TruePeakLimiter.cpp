@@ -204,8 +204,10 @@ void TruePeakLimiter::followCeilingAndLevel (double left, double right) noexcept
     if (const double gain = ceiling.next(); gain != ceilingGain)
         applyCeiling (gain);
 
+    // Without a branch on the level, which loud material crossing the quiet level would mispredict.
     const double level = std::max (std::abs (left), std::abs (right));
-    quietSamples = level > quietLevel ? 0 : std::min (quietSamples + 1, runLimit);
+    const bool quiet = ! (level > quietLevel);
+    quietSamples = static_cast<int> (quiet) * std::min (quietSamples + 1, runLimit);
 }
 
 void TruePeakLimiter::rebuildIfStale() noexcept
