@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -151,12 +152,6 @@ Lanes pickLanes (Lanes a, Lanes b) noexcept
 Lanes reversedLanes (Lanes v) noexcept
 {
     return pickLanes<3, 2, 1, 0> (v, v);
-}
-
-// {first, v[0], v[1], v[2]}: each lane gets the point before its own.
-Lanes shiftedIn (Lanes v, float first) noexcept
-{
-    return pickLanes<4, 0, 1, 2> (v, everyLane (first));
 }
 
 Lanes evenLanes (Lanes a, Lanes b) noexcept
@@ -338,12 +333,14 @@ void TruePeakDetector::clearState() noexcept
 
 void TruePeakDetector::append (const float* samples, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
+    // Into both copies of the history, in at most two pieces either side of its end.
+    const int first = std::min (count, halfBandRing - writePos);
+    for (const int copy : { 0, halfBandRing })
     {
-        halfBandHistory[writePos] = samples[i];
-        halfBandHistory[writePos + halfBandRing] = samples[i];
-        writePos = writePos + 1 == halfBandRing ? 0 : writePos + 1;
+        std::memcpy (halfBandHistory + copy + writePos, samples, static_cast<size_t> (first) * sizeof (float));
+        std::memcpy (halfBandHistory + copy, samples + first, static_cast<size_t> (count - first) * sizeof (float));
     }
+    writePos = (writePos + count) % halfBandRing;
     pending += count;
 }
 
@@ -361,11 +358,16 @@ void TruePeakDetector::measureRun (float* peaks, int count) noexcept
     if (aheadCount - aheadNext < count)
         computePointsAhead();
     const int firstAhead = aheadNext;
+    const int contiguous = contiguousWindows (count);
+    for (int s = 0; s < contiguous; ++s)
+        newPoints[2 * s] = firstWaitingWindow()[s + halfBandCentre];
+    for (int s = contiguous; s < count; ++s)
+        newPoints[2 * s] = wrappedWindow()[s - contiguous + halfBandCentre];
     for (int s = 0; s < count; ++s)
-    {
-        newPoints[2 * s] = takeNext()[halfBandCentre];
         newPoints[2 * s + 1] = halfwaysAhead[firstAhead + s];
-    }
+    takenPos = (takenPos + count) % halfBandRing;
+    pending -= count;
+    aheadNext += count;
     runStage (2 * count);
 
     // Four samples at a time: their points' peaks, delayed input and half-sample point in turn,
@@ -421,32 +423,53 @@ void TruePeakDetector::rebuildStage() noexcept
     handOver (fourStageWindows (stagePoints), 0);
 }
 
-// Runs the stage over the count points after the newest stageTaps, four at a time: the peak of
-// each point's window into pointPeaks, then those points become the newest.
+// Runs the stage over the count points after the newest stageTaps: the peak of each point's
+// window into pointPeaks, then those points become the newest. The gate looks at the new points
+// alone, so its decisions for the whole run come first, as bits; the stage then goes through the
+// run in stretches that it interpolates whole and stretches that it skips whole.
 void TruePeakDetector::runStage (int count) noexcept
 {
-    // The gate looks at the new points alone, so its decisions can all come first.
-    int skippedInGroup[2 * maxPending / lanes];
-    for (int n = 0; n < count; n += lanes)
-        skippedInGroup[n / lanes] = gateDecisions (stagePoints + stageTaps + n, std::min (lanes, count - n));
+    SkipBits skipped {};
+    for (int n = 0; n < count; n += pointsPerWord)
+        skipped[static_cast<size_t> (n / pointsPerWord)] = gateDecisions (stagePoints + stageTaps + n, std::min (pointsPerWord, count - n));
 
     for (int n = 0; n < count;)
     {
-        int end = n;
-        while (end < count && skippedInGroup[end / lanes] == 0)
-            end = std::min (end + lanes, count);
-        if (end - n >= widthOf<WideLanes>)
-        {
-            stretchPeaks (n, end);
-            n = end;
-            continue;
-        }
-        // Shorter stretches, as one sample at a time gives, and groups that skip some of their
-        // points go group by group.
-        groupPeaksWithGate (n, std::min (lanes, count - n), skippedInGroup[n / lanes]);
-        n += lanes;
+        const int interpolatedEnd = nextPointWith (skipped, true, n, count);
+        if (interpolatedEnd > n)
+            stretchPeaks (n, interpolatedEnd);
+        n = nextPointWith (skipped, false, interpolatedEnd, count);
+        if (n > interpolatedEnd)
+            skippedPeaks (interpolatedEnd, n);
     }
     std::memmove (stagePoints, stagePoints + count, stageTaps * sizeof (float));
+}
+
+// The first point from `from` on, before end, whose skip bit is `skip`; end if there is none.
+int TruePeakDetector::nextPointWith (const SkipBits& skipped, bool skip, int from, int end) noexcept
+{
+    for (int p = from; p < end;)
+    {
+        const int word = p / pointsPerWord;
+        const int bit = p % pointsPerWord;
+        constexpr std::uint64_t wordPoints = (std::uint64_t { 1 } << pointsPerWord) - 1;
+        const std::uint64_t bits = skipped[static_cast<size_t> (word)];
+        const std::uint64_t wanted = ((skip ? bits : ~bits) & wordPoints) >> bit;
+        if (wanted != 0)
+            return std::min (end, p + __builtin_ctzll (wanted));
+        p += pointsPerWord - bit;
+    }
+    return end;
+}
+
+// The peaks of the points first … end - 1, all of which the gate skips: each the magnitude of
+// its window's centre, which also becomes a point the next parabolas start from.
+void TruePeakDetector::skippedPeaks (int first, int end) noexcept
+{
+    for (int p = first; p < end; ++p)
+        pointPeaks[p] = std::abs (stageWindow (p)[centreIndex]);
+    beforeLast = end - first >= 2 ? stageWindow (end - 2)[centreIndex] : last;
+    last = stageWindow (end - 1)[centreIndex];
 }
 
 // The peaks of the windows of new points first … end - 1, none of them skipped, all together:
@@ -490,67 +513,38 @@ template <typename V>
     return p;
 }
 
-// The peaks of the windows of the inGroup new points from n on, skipping the points the gate
-// skips (bit j of skipped for point j).
-void TruePeakDetector::groupPeaksWithGate (int n, int inGroup, int skipped) noexcept
+// Counts the quiet points on through count new points (at most pointsPerWord) and returns, bit j
+// for point j, which of them skip the interpolation: those that, with the whole window before
+// them, stay below the gate, so the run of gateHoldPoints + 1 quiet points that ends at them.
+std::uint64_t TruePeakDetector::gateDecisions (const float* newPoints, int count) noexcept
 {
-    const int allSkipped = (1 << inGroup) - 1;
-    if (skipped != allSkipped)
-        fractionalPointsInGroups<Lanes> (n, n + lanes);
-
-    float* const peaks = pointPeaks;
-    if (skipped == 0)
+    // Bit j for point j, four points at a time; a NaN counts as quiet.
+    std::uint64_t quiet = 0;
+    const LaneMask laneBits { 1, 2, 4, 8 };
+    for (int j = 0; j < count; j += lanes)
     {
-        groupPeaks (stageGroupAt (n), peaks + n, inGroup);
-        return;
+        const LaneMask bits = ~(magnitudes (loadLanes (newPoints + j)) >= everyLane (gate)) & laneBits;
+        quiet |= static_cast<std::uint64_t> (static_cast<unsigned> ((bits[0] | bits[1]) | (bits[2] | bits[3]))) << j;
     }
+    // The last group may read points past count.
+    const std::uint64_t inRun = (std::uint64_t { 1 } << count) - 1;
+    quiet &= inRun;
 
-    // Only where a quiet stretch begins or ends do skipped and interpolated points meet in one
-    // group; within it, every point is skipped.
-    for (int j = 0; j < inGroup; ++j)
-    {
-        if ((skipped >> j & 1) == 0)
-        {
-            groupPeaks (stageGroupAt (n + j), peaks + n + j, 1);
-            continue;
-        }
-        // Keep the parabola points in step with the centre, as the interpolating path does.
-        const float centre = stageWindow (n + j)[centreIndex];
-        beforeLast = last;
-        last = centre;
-        peaks[n + j] = std::abs (centre);
-    }
-}
+    // The quiet run so far, as the bits of the points before this word, the newest on top, below
+    // the bits of the word's own points.
+    constexpr int before = gateHoldPoints + 1;
+    constexpr int bitsPerWord = 64;
+    static_assert (before == 16 && before + pointsPerWord <= bitsPerWord, "the spans 1, 2, 4 and 8 cover the window, in one word");
+    constexpr std::uint64_t allBefore = (std::uint64_t { 1 } << before) - 1;
+    const std::uint64_t runBefore = quietPoints >= before ? allBefore : (allBefore << (before - quietPoints)) & allBefore;
+    // Bit i of `run` ends up set where the bits i - gateHoldPoints … i were all set.
+    std::uint64_t run = quiet << before | runBefore;
+    for (int span = 1; span < before; span *= 2)
+        run &= run << span;
 
-// Counts the quiet points on through count new points and returns, bit j for point j, which of
-// them skip the interpolation: those that, with the whole window before them, stay below the gate.
-int TruePeakDetector::gateDecisions (const float* newPoints, int count) noexcept
-{
-    // While the quiet run is too short to reach a whole window within the group, nothing is
-    // skipped and only the run's new length matters.
-    if (count == lanes && quietPoints + lanes <= gateHoldPoints)
-    {
-        const LaneMask quiet = ~(magnitudes (loadLanes (newPoints)) >= everyLane (gate)) & 1;
-        const auto quietBits = static_cast<unsigned> (quiet[0] | quiet[1] << 1 | quiet[2] << 2 | quiet[3] << 3);
-        // The run goes on through the group, or starts again after its last loud point: its
-        // length is then the count of quiet points from point 3 down, the leading ones of the
-        // bits moved to the top of the word.
-        constexpr unsigned allQuiet = (1u << lanes) - 1;
-        constexpr int toTop = 32 - lanes;
-        quietPoints = quietBits == allQuiet ? quietPoints + lanes : __builtin_clz (~(quietBits << toTop));
-        return 0;
-    }
-
-    int skipped = 0;
-    for (int j = 0; j < count; ++j)
-    {
-        // Without a branch on the point itself, which loud material would mispredict half the time.
-        const bool windowQuiet = quietPoints >= gateHoldPoints;
-        const bool quiet = ! (std::abs (newPoints[j]) >= gate);
-        quietPoints = static_cast<int> (quiet) * std::min (quietPoints + 1, quietPointsLimit);
-        skipped |= static_cast<int> (windowQuiet && quiet) << j;
-    }
-    return skipped;
+    quietPoints = quiet == inRun ? std::min (quietPoints + count, quietPointsLimit)
+                                 : __builtin_clzll (~(quiet << (bitsPerWord - count)));
+    return run >> before;
 }
 
 // The centres and the points k / phases past them of the four windows from firstWindow on, each
@@ -570,17 +564,6 @@ const float* TruePeakDetector::stageWindow (int p) const noexcept
     return stagePoints + p + 1;
 }
 
-// fourStageWindows() of the windows of new points p to p + 3, from the fractional points worked
-// out ahead.
-TruePeakDetector::StageGroup TruePeakDetector::stageGroupAt (int p) const noexcept
-{
-    StageGroup group;
-    group.centre = loadLanes (stageWindow (p) + centreIndex);
-    for (int k = 0; k < phases - 1; ++k)
-        group.fractional[k] = loadLanes (fractionalAhead[k] + p + 1);
-    return group;
-}
-
 // The fractional points of the windows of new points first, first + 1, ... in groups as wide as V,
 // as far as whole groups reach count; returns where they stopped.
 template <typename V>
@@ -591,21 +574,6 @@ template <typename V>
         for (int k = 0; k < phases - 1; ++k)
             storeLanes (fractionalAhead[k] + p + 1, dotProducts<stageTaps, V> (polyphaseEveryLane[k], stageWindow (p)));
     return p;
-}
-
-// The peaks of the first count windows of a group (all four lanes are stored), none of them skipped: each the largest of the
-// candidates of its centre and its fractional points, taken in order, as a first NaN must win and
-// a later one must not.
-void TruePeakDetector::groupPeaks (const StageGroup& group, float* peaks, int count) noexcept
-{
-    const Lanes& centre = group.centre;
-    const Lanes* fractional = group.fractional;
-
-    // The two points before a window's centre are the previous window's last two.
-    const Lanes lastPoints = shiftedIn (fractional[2], last);
-    const Lanes beforeLastPoints = shiftedIn (fractional[1], beforeLast);
-    storeLanes (peaks, windowPeaks (beforeLastPoints, lastPoints, centre, fractional));
-    handOver (group, count - 1);
 }
 
 // Makes the last two points of the window in this lane the ones the next window's parabolas

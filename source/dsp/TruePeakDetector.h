@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace vorn
 {
 // Estimates the true (inter-sample) peak of one channel as it streams. A 104-tap half-sample
@@ -124,19 +127,23 @@ private:
         Lanes fractional[phases - 1] {};
     };
 
+    // The gate's decisions for a run of points, bit j of word w for point w * pointsPerWord + j.
+    // A word takes a whole window of the quiet run before its points as well.
+    static constexpr int pointsPerWord = 48;
+    using SkipBits = std::array<std::uint64_t, (2 * maxPending + pointsPerWord - 1) / pointsPerWord>;
+
     static bool processorHasWideLanes() noexcept;
     void runStage (int count) noexcept;
     void stretchPeaks (int first, int end) noexcept;
     template <typename V>
     int pointPeaksInGroups (int first, int count) noexcept;
-    void groupPeaksWithGate (int n, int inGroup, int skipped) noexcept;
-    int gateDecisions (const float* newPoints, int count) noexcept;
+    static int nextPointWith (const SkipBits& skipped, bool skip, int from, int end) noexcept;
+    void skippedPeaks (int first, int end) noexcept;
+    std::uint64_t gateDecisions (const float* newPoints, int count) noexcept;
     StageGroup fourStageWindows (const float* firstWindow) const noexcept;
     const float* stageWindow (int p) const noexcept;
-    StageGroup stageGroupAt (int p) const noexcept;
     template <typename V>
     int fractionalPointsInGroups (int first, int count) noexcept;
-    void groupPeaks (const StageGroup& group, float* peaks, int count) noexcept;
     void handOver (const StageGroup& group, int lane) noexcept;
     float halfBandPoint (const float* window) const noexcept;
     template <typename V>

@@ -204,8 +204,10 @@ void TruePeakLimiter::followCeilingAndLevel (double left, double right) noexcept
     if (const double gain = ceiling.next(); gain != ceilingGain)
         applyCeiling (gain);
 
+    // Without a branch on the level, which loud material crossing the quiet level would mispredict.
     const double level = std::max (std::abs (left), std::abs (right));
-    quietSamples = level > quietLevel ? 0 : std::min (quietSamples + 1, runLimit);
+    const bool quiet = ! (level > quietLevel);
+    quietSamples = static_cast<int> (quiet) * std::min (quietSamples + 1, runLimit);
 }
 
 void TruePeakLimiter::rebuildIfStale() noexcept
@@ -218,12 +220,15 @@ void TruePeakLimiter::rebuildIfStale() noexcept
     }
 }
 
-// The gain that would bring the louder channel's true peak down to the ceiling, or 1.
+// The gain that would bring the louder channel's true peak down to the ceiling, or 1; a peak that
+// is not over the ceiling (a NaN included) asks for nothing. One division: a correctly rounded
+// quotient never grows with its divisor, so the louder peak's is the smaller of the two.
 double TruePeakLimiter::wantedGain (double peakLeft, double peakRight, double ceilingLevel) noexcept
 {
-    const double wantedLeft = peakLeft > ceilingLevel ? ceilingLevel / peakLeft : 1.0;
-    const double wantedRight = peakRight > ceilingLevel ? ceilingLevel / peakRight : 1.0;
-    return std::min (wantedLeft, wantedRight);
+    const double overLeft = peakLeft > ceilingLevel ? peakLeft : 0.0;
+    const double overRight = peakRight > ceilingLevel ? peakRight : 0.0;
+    const double louder = std::max (overLeft, overRight);
+    return louder > 0.0 ? ceilingLevel / louder : 1.0;
 }
 
 double TruePeakLimiter::smoothedGain (double wanted) noexcept
