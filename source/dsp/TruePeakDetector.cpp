@@ -261,6 +261,14 @@ int TruePeakDetector::meterFactorForRate (double sampleRate) noexcept
                                                                                     : 1;
 }
 
+float TruePeakDetector::meterTap (int factor, int k, int i) noexcept
+{
+    constexpr int meterFilterCentre = meterFilterTaps / 2;
+    const int tap = k + factor * (meterTapsFor (factor) - 1 - i);
+    const double hann = 0.5 - 0.5 * std::cos (2.0 * pi * tap / (meterFilterTaps - 1));
+    return static_cast<float> (sinc (static_cast<double> (tap - meterFilterCentre) / factor) * hann);
+}
+
 void TruePeakDetector::design (double sampleRate) noexcept
 {
     meterFactor = meterFactorForRate (sampleRate);
@@ -284,7 +292,6 @@ void TruePeakDetector::design (double sampleRate) noexcept
     // normalised.
     static_assert (meterWindowStart (2) >= 0 && meterWindowStart (2) + maxMeterTaps <= halfBandTaps,
                    "the meters' widest window lies within the half-band's");
-    constexpr int meterFilterCentre = meterFilterTaps / 2;
     const int meterTaps = meterTapsFor (meterFactor);
     std::fill (std::begin (meterPhases), std::end (meterPhases), Lanes {});
     for (auto& taps : meterTapsEveryLane)
@@ -293,9 +300,7 @@ void TruePeakDetector::design (double sampleRate) noexcept
     {
         for (int i = 0; i < meterTaps; ++i)
         {
-            const int tap = k + meterFactor * (meterTaps - 1 - i);
-            const double hann = 0.5 - 0.5 * std::cos (2.0 * pi * tap / (meterFilterTaps - 1));
-            meterPhases[i][k - 1] = static_cast<float> (sinc (static_cast<double> (tap - meterFilterCentre) / meterFactor) * hann);
+            meterPhases[i][k - 1] = meterTap (meterFactor, k, i);
             meterTapsEveryLane[k - 1][i] = everyLane (meterPhases[i][k - 1]);
         }
     }

@@ -29,6 +29,15 @@ public:
     // How many points per sample standard meters read at this rate: 4, 2 or 1 (the samples alone).
     static int meterFactorForRate (double sampleRate) noexcept;
 
+    // The meters' interpolator: one 49-tap filter at 4 or 2 times the rate, so 12 or 24 input
+    // samples a phase.
+    static constexpr int meterFilterTaps = 49;
+    static constexpr int meterTapsFor (int factor) { return (meterFilterTaps - 1) / factor; }
+    // The tap of the meters' interpolator at factor points per sample for the point k / factor
+    // after their sample (0 < k < factor), at window point i, oldest first: their sample is the
+    // window's point meterTapsFor (factor) / 2 - 1.
+    static float meterTap (int factor, int k, int i) noexcept;
+
     // Computes the coefficients for this rate and clears the state.
     void design (double sampleRate) noexcept;
 
@@ -105,12 +114,9 @@ private:
     // Longer than the interpolator so that rebuildStage() can still reach the full window of
     // each of the last inputsPerStageWindow samples, with maxPending samples waiting beyond them.
     static constexpr int halfBandRing = halfBandTaps + inputsPerStageWindow + maxPending;
-    // The meters' interpolator: one 49-tap filter at 4 or 2 times the rate, so 12 or 24 input
-    // samples a phase, around the same input sample as the stage centre so that both report the
-    // same moment: the one just before the middle of the meters' window.
-    static constexpr int meterFilterTaps = 49;
+    // The meters' window lies around the same input sample as the stage centre so that both
+    // report the same moment: the one just before the middle of the meters' window.
     static constexpr int maxMeterFactor = 4;
-    static constexpr int meterTapsFor (int factor) { return (meterFilterTaps - 1) / factor; }
     static constexpr int maxMeterTaps = (meterFilterTaps - 1) / 2;
     static constexpr int meterWindowStart (int factor) { return halfBandCentre - stageTaps / 4 - (meterTapsFor (factor) / 2 - 1); }
     static_assert (maxMeterFactor - 1 <= lanes, "one lane per meter phase");
