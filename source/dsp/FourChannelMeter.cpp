@@ -56,7 +56,7 @@ template <int factor, typename V>
 template <int factor, typename V>
 [[gnu::always_inline]] inline int raiseToReadings (const float (*taps)[TruePeakDetector::meterTapsFor (2)], const float* sample, int first, int count, V& peaks) noexcept
 {
-    constexpr int framesPerVector = static_cast<int> (sizeof (V) / sizeof (QuadLanes));
+    constexpr int framesPerVector = sizeof (V) == sizeof (QuadLanes) ? 1 : 2; // QuadLanes or QuadLanesPair
     int i = first;
     for (; i + framesPerVector <= count; i += framesPerVector)
         peaks = larger (peaks, readings<factor, V> (taps, sample + FourChannelMeter::channels * i));
