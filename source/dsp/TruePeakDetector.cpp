@@ -753,53 +753,6 @@ const float* TruePeakDetector::wrappedWindow() const noexcept
     return halfBandHistory + 1 + halfBandRing - halfBandTaps;
 }
 
-void TruePeakDetector::measureRunAsMeters (float* peaks, int count) noexcept
-{
-    const int contiguous = contiguousWindows (count);
-    meterReadings (firstWaitingWindow(), peaks, contiguous);
-    meterReadings (wrappedWindow(), peaks + contiguous, count - contiguous);
-    takenPos = (takenPos + count) % halfBandRing;
-    pending -= count;
-}
-
-// What measureAsMeters() reads for count consecutive windows from firstWindow on: the sample
-// and the meters' points after it, four windows at a time.
-template <int factor, typename V>
-[[gnu::always_inline]] inline int TruePeakDetector::meterReadingsInGroups (const float* firstWindow, float* peaks, int i, int count) const noexcept
-{
-    for (; i + widthOf<V> <= count; i += widthOf<V>)
-    {
-        V points {};
-        if constexpr (factor > 1)
-            points = meterPeaks<factor, V> (firstWindow + i);
-        // std::max (sample, points), lane by lane.
-        storeLanes (peaks + i, larger (magnitudes (loadLanes<V> (firstWindow + i + meterSampleIndex)), points));
-    }
-    return i;
-}
-
-template <int factor>
-void TruePeakDetector::meterReadings (const float* firstWindow, float* peaks, int count) const noexcept
-{
-    int i = 0;
-    if (wideLanes)
-        onWideLanes ([&] (auto width) { i = meterReadingsInGroups<factor, typename decltype (width)::Vector> (firstWindow, peaks, 0, count); });
-    i = meterReadingsInGroups<factor, Lanes> (firstWindow, peaks, i, count);
-    for (; i < count; ++i)
-    {
-        const float* window = firstWindow + i;
-        float points = 0.0f;
-        if constexpr (factor > 1)
-            points = meterPeak<factor> (window);
-        peaks[i] = std::max (std::abs (window[meterSampleIndex]), points);
-    }
-}
-
-void TruePeakDetector::meterReadings (const float* firstWindow, float* peaks, int count) const noexcept
-{
-    withMeterFactor (meterFactor, [&] (auto factor) { meterReadings<decltype (factor)::value> (firstWindow, peaks, count); });
-}
-
 // The largest of the meters' points between the sample just before the middle of their window
 // and the one after it.
 template <int factor>

@@ -72,10 +72,6 @@ public:
     // detector, not both.
     float measureAsMeters (float x) noexcept;
 
-    // Takes the count oldest waiting samples (at most all that wait) as measureAsMeters() would
-    // take them one by one, into peaks, four windows at a time in the lanes.
-    void measureRunAsMeters (float* peaks, int count) noexcept;
-
     // Feeds one sample into the input history only, computing nothing. Call rebuildStage()
     // before the next measure().
     void measureCheap (float x) noexcept;
@@ -158,11 +154,6 @@ private:
     void pointsAhead (const float* firstWindow, int first, int count) noexcept;
     void pointsAhead (const float* firstWindow, int first, int count) noexcept;
     void computePointsAhead() noexcept;
-    template <int factor, typename V>
-    int meterReadingsInGroups (const float* firstWindow, float* peaks, int i, int count) const noexcept;
-    template <int factor>
-    void meterReadings (const float* firstWindow, float* peaks, int count) const noexcept;
-    void meterReadings (const float* firstWindow, float* peaks, int count) const noexcept;
     int contiguousWindows (int count) const noexcept;
     const float* firstWaitingWindow() const noexcept;
     const float* wrappedWindow() const noexcept;
