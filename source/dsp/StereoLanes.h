@@ -41,7 +41,34 @@ struct StereoLanes
     friend StereoLanes operator* (StereoLanes a, StereoLanes b) noexcept { return { _mm_mul_pd (a.lanes, b.lanes) }; }
 };
 
+// Two StereoLanes in single precision side by side in one 128-bit register, low and high: two
+// signals on both channels (say a plug-in's input and its output) take the instructions one float
+// takes.
+struct QuadLanes
+{
+    __m128 lanes;
+
+    // Each lane rounded to the nearest float, as a cast rounds it.
+    static QuadLanes rounded (StereoLanes low, StereoLanes high) noexcept { return { _mm_movelh_ps (_mm_cvtpd_ps (low.lanes), _mm_cvtpd_ps (high.lanes)) }; }
+    static QuadLanes both (float value) noexcept { return { _mm_set1_ps (value) }; }
+    static QuadLanes zero() noexcept { return { _mm_setzero_ps() }; }
+    static QuadLanes load (const float* four) noexcept { return { _mm_loadu_ps (four) }; }
+    void store (float* four) const noexcept { _mm_storeu_ps (four, lanes); }
+
+    QuadLanes magnitudes() const noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), lanes) }; }
+
+    // std::max (a, b) and std::min (a, b), lane by lane: b wins only where it is larger (smaller),
+    // so a NaN in b never wins and one in a stays.
+    friend QuadLanes larger (QuadLanes a, QuadLanes b) noexcept { return { _mm_max_ps (b.lanes, a.lanes) }; }
+    friend QuadLanes smaller (QuadLanes a, QuadLanes b) noexcept { return { _mm_min_ps (b.lanes, a.lanes) }; }
+
+    friend QuadLanes operator+ (QuadLanes a, QuadLanes b) noexcept { return { _mm_add_ps (a.lanes, b.lanes) }; }
+    friend QuadLanes operator* (QuadLanes a, QuadLanes b) noexcept { return { _mm_mul_ps (a.lanes, b.lanes) }; }
+};
+
 #else
+#include <algorithm>
+#include <cmath>
 
 struct StereoLanes
 {
@@ -70,6 +97,49 @@ struct StereoLanes
     friend StereoLanes operator+ (StereoLanes a, StereoLanes b) noexcept { return { a.l + b.l, a.r + b.r }; }
     friend StereoLanes operator- (StereoLanes a, StereoLanes b) noexcept { return { a.l - b.l, a.r - b.r }; }
     friend StereoLanes operator* (StereoLanes a, StereoLanes b) noexcept { return { a.l * b.l, a.r * b.r }; }
+};
+
+struct QuadLanes
+{
+    float v[4];
+
+    static QuadLanes rounded (StereoLanes low, StereoLanes high) noexcept
+    {
+        return { { static_cast<float> (low.l), static_cast<float> (low.r), static_cast<float> (high.l), static_cast<float> (high.r) } };
+    }
+    static QuadLanes both (float value) noexcept { return { { value, value, value, value } }; }
+    static QuadLanes zero() noexcept { return both (0.0f); }
+    static QuadLanes load (const float* four) noexcept { return { { four[0], four[1], four[2], four[3] } }; }
+    void store (float* four) const noexcept { std::copy (v, v + 4, four); }
+
+    QuadLanes magnitudes() const noexcept
+    {
+        return each (*this, *this, [] (float x, float) { return std::abs (x); });
+    }
+
+    friend QuadLanes larger (QuadLanes a, QuadLanes b) noexcept
+    {
+        return each (a, b, [] (float x, float y) { return std::max (x, y); });
+    }
+    friend QuadLanes smaller (QuadLanes a, QuadLanes b) noexcept
+    {
+        return each (a, b, [] (float x, float y) { return std::min (x, y); });
+    }
+
+    friend QuadLanes operator+ (QuadLanes a, QuadLanes b) noexcept
+    {
+        return each (a, b, [] (float x, float y) { return x + y; });
+    }
+    friend QuadLanes operator* (QuadLanes a, QuadLanes b) noexcept
+    {
+        return each (a, b, [] (float x, float y) { return x * y; });
+    }
+
+    template <typename Op>
+    static QuadLanes each (QuadLanes a, QuadLanes b, Op op) noexcept
+    {
+        return { { op (a.v[0], b.v[0]), op (a.v[1], b.v[1]), op (a.v[2], b.v[2]), op (a.v[3], b.v[3]) } };
+    }
 };
 
 #endif
@@ -116,6 +186,27 @@ struct StereoLanesPair
     VORN_AVX friend StereoLanesPair operator+ (StereoLanesPair a, StereoLanesPair b) noexcept { return { _mm256_add_pd (a.lanes, b.lanes) }; }
     VORN_AVX friend StereoLanesPair operator- (StereoLanesPair a, StereoLanesPair b) noexcept { return { _mm256_sub_pd (a.lanes, b.lanes) }; }
     VORN_AVX friend StereoLanesPair operator* (StereoLanesPair a, StereoLanesPair b) noexcept { return { _mm256_mul_pd (a.lanes, b.lanes) }; }
+};
+
+// Two QuadLanes side by side in one 256-bit register, low and high, say two frames one after the
+// other: the same separate multiplies and adds, lane by lane, so the same bits.
+struct QuadLanesPair
+{
+    __m256 lanes;
+
+    VORN_AVX static QuadLanesPair both (float value) noexcept { return { _mm256_set1_ps (value) }; }
+    VORN_AVX static QuadLanesPair zero() noexcept { return { _mm256_setzero_ps() }; }
+    VORN_AVX static QuadLanesPair load (const float* eight) noexcept { return { _mm256_loadu_ps (eight) }; }
+
+    VORN_AVX QuadLanes low() const noexcept { return { _mm256_castps256_ps128 (lanes) }; }
+    VORN_AVX QuadLanes high() const noexcept { return { _mm256_extractf128_ps (lanes, 1) }; }
+
+    VORN_AVX QuadLanesPair magnitudes() const noexcept { return { _mm256_andnot_ps (_mm256_set1_ps (-0.0f), lanes) }; }
+
+    VORN_AVX friend QuadLanesPair larger (QuadLanesPair a, QuadLanesPair b) noexcept { return { _mm256_max_ps (b.lanes, a.lanes) }; }
+
+    VORN_AVX friend QuadLanesPair operator+ (QuadLanesPair a, QuadLanesPair b) noexcept { return { _mm256_add_ps (a.lanes, b.lanes) }; }
+    VORN_AVX friend QuadLanesPair operator* (QuadLanesPair a, QuadLanesPair b) noexcept { return { _mm256_mul_ps (a.lanes, b.lanes) }; }
 };
 } // namespace vorn
 #endif

@@ -256,6 +256,14 @@ int TruePeakDetector::meterFactorForRate (double sampleRate) noexcept
                                                                                     : 1;
 }
 
+float TruePeakDetector::meterTap (int factor, int k, int i) noexcept
+{
+    constexpr int meterFilterCentre = meterFilterTaps / 2;
+    const int tap = k + factor * (meterTapsFor (factor) - 1 - i);
+    const double hann = 0.5 - 0.5 * std::cos (2.0 * pi * tap / (meterFilterTaps - 1));
+    return static_cast<float> (sinc (static_cast<double> (tap - meterFilterCentre) / factor) * hann);
+}
+
 void TruePeakDetector::design (double sampleRate) noexcept
 {
     meterFactor = meterFactorForRate (sampleRate);
@@ -279,7 +287,6 @@ void TruePeakDetector::design (double sampleRate) noexcept
     // normalised.
     static_assert (meterWindowStart (2) >= 0 && meterWindowStart (2) + maxMeterTaps <= halfBandTaps,
                    "the meters' widest window lies within the half-band's");
-    constexpr int meterFilterCentre = meterFilterTaps / 2;
     const int meterTaps = meterTapsFor (meterFactor);
     std::fill (std::begin (meterPhases), std::end (meterPhases), Lanes {});
     for (auto& taps : meterTapsEveryLane)
@@ -288,9 +295,7 @@ void TruePeakDetector::design (double sampleRate) noexcept
     {
         for (int i = 0; i < meterTaps; ++i)
         {
-            const int tap = k + meterFactor * (meterTaps - 1 - i);
-            const double hann = 0.5 - 0.5 * std::cos (2.0 * pi * tap / (meterFilterTaps - 1));
-            meterPhases[i][k - 1] = static_cast<float> (sinc (static_cast<double> (tap - meterFilterCentre) / meterFactor) * hann);
+            meterPhases[i][k - 1] = meterTap (meterFactor, k, i);
             meterTapsEveryLane[k - 1][i] = everyLane (meterPhases[i][k - 1]);
         }
     }
@@ -714,53 +719,6 @@ const float* TruePeakDetector::firstWaitingWindow() const noexcept
 const float* TruePeakDetector::wrappedWindow() const noexcept
 {
     return halfBandHistory + 1 + halfBandRing - halfBandTaps;
-}
-
-void TruePeakDetector::measureRunAsMeters (float* peaks, int count) noexcept
-{
-    const int contiguous = contiguousWindows (count);
-    meterReadings (firstWaitingWindow(), peaks, contiguous);
-    meterReadings (wrappedWindow(), peaks + contiguous, count - contiguous);
-    takenPos = (takenPos + count) % halfBandRing;
-    pending -= count;
-}
-
-// What measureAsMeters() reads for count consecutive windows from firstWindow on: the sample
-// and the meters' points after it, four windows at a time.
-template <int factor, typename V>
-[[gnu::always_inline]] inline int TruePeakDetector::meterReadingsInGroups (const float* firstWindow, float* peaks, int i, int count) const noexcept
-{
-    for (; i + widthOf<V> <= count; i += widthOf<V>)
-    {
-        V points {};
-        if constexpr (factor > 1)
-            points = meterPeaks<factor, V> (firstWindow + i);
-        // std::max (sample, points), lane by lane.
-        storeLanes (peaks + i, larger (magnitudes (loadLanes<V> (firstWindow + i + meterSampleIndex)), points));
-    }
-    return i;
-}
-
-template <int factor>
-void TruePeakDetector::meterReadings (const float* firstWindow, float* peaks, int count) const noexcept
-{
-    int i = 0;
-    if (wideLanes)
-        onWideLanes ([&] (auto width) { i = meterReadingsInGroups<factor, typename decltype (width)::Vector> (firstWindow, peaks, 0, count); });
-    i = meterReadingsInGroups<factor, Lanes> (firstWindow, peaks, i, count);
-    for (; i < count; ++i)
-    {
-        const float* window = firstWindow + i;
-        float points = 0.0f;
-        if constexpr (factor > 1)
-            points = meterPeak<factor> (window);
-        peaks[i] = std::max (std::abs (window[meterSampleIndex]), points);
-    }
-}
-
-void TruePeakDetector::meterReadings (const float* firstWindow, float* peaks, int count) const noexcept
-{
-    withMeterFactor (meterFactor, [&] (auto factor) { meterReadings<decltype (factor)::value> (firstWindow, peaks, count); });
 }
 
 // The largest of the meters' points between the sample just before the middle of their window

@@ -32,6 +32,15 @@ public:
     // How many points per sample standard meters read at this rate: 4, 2 or 1 (the samples alone).
     static int meterFactorForRate (double sampleRate) noexcept;
 
+    // The meters' interpolator: one 49-tap filter at 4 or 2 times the rate, so 12 or 24 input
+    // samples a phase.
+    static constexpr int meterFilterTaps = 49;
+    static constexpr int meterTapsFor (int factor) { return (meterFilterTaps - 1) / factor; }
+    // The tap of the meters' interpolator at factor points per sample for the point k / factor
+    // after their sample (0 < k < factor), at window point i, oldest first: their sample is the
+    // window's point meterTapsFor (factor) / 2 - 1.
+    static float meterTap (int factor, int k, int i) noexcept;
+
     // Computes the coefficients for this rate and clears the state.
     void design (double sampleRate) noexcept;
 
@@ -65,10 +74,6 @@ public:
     // their points after it at this rate, as late as measure() reports. Use one of the two on a
     // detector, not both.
     float measureAsMeters (float x) noexcept;
-
-    // Takes the count oldest waiting samples (at most all that wait) as measureAsMeters() would
-    // take them one by one, into peaks, four windows at a time in the lanes.
-    void measureRunAsMeters (float* peaks, int count) noexcept;
 
     // Feeds one sample into the input history only, computing nothing. Call rebuildStage()
     // before the next measure().
@@ -108,12 +113,9 @@ private:
     // Longer than the interpolator so that rebuildStage() can still reach the full window of
     // each of the last inputsPerStageWindow samples, with maxPending samples waiting beyond them.
     static constexpr int halfBandRing = halfBandTaps + inputsPerStageWindow + maxPending;
-    // The meters' interpolator: one 49-tap filter at 4 or 2 times the rate, so 12 or 24 input
-    // samples a phase, around the same input sample as the stage centre so that both report the
-    // same moment: the one just before the middle of the meters' window.
-    static constexpr int meterFilterTaps = 49;
+    // The meters' window lies around the same input sample as the stage centre so that both
+    // report the same moment: the one just before the middle of the meters' window.
     static constexpr int maxMeterFactor = 4;
-    static constexpr int meterTapsFor (int factor) { return (meterFilterTaps - 1) / factor; }
     static constexpr int maxMeterTaps = (meterFilterTaps - 1) / 2;
     static constexpr int meterWindowStart (int factor) { return halfBandCentre - stageTaps / 4 - (meterTapsFor (factor) / 2 - 1); }
     static_assert (maxMeterFactor - 1 <= lanes, "one lane per meter phase");
@@ -159,11 +161,6 @@ private:
     void pointsAhead (const float* firstWindow, int first, int count) noexcept;
     void pointsAhead (const float* firstWindow, int first, int count) noexcept;
     void computePointsAhead() noexcept;
-    template <int factor, typename V>
-    int meterReadingsInGroups (const float* firstWindow, float* peaks, int i, int count) const noexcept;
-    template <int factor>
-    void meterReadings (const float* firstWindow, float* peaks, int count) const noexcept;
-    void meterReadings (const float* firstWindow, float* peaks, int count) const noexcept;
     int contiguousWindows (int count) const noexcept;
     const float* firstWaitingWindow() const noexcept;
     const float* wrappedWindow() const noexcept;

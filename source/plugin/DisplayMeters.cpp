@@ -3,7 +3,6 @@
 #include "dsp/Decibels.h"
 
 #include <array>
-#include <cmath>
 
 namespace vorn
 {
@@ -13,35 +12,26 @@ namespace
 constexpr double overCeilingMarginDb = 0.05;
 const double overCeilingMargin = decibelsToGain (overCeilingMarginDb);
 
-// The largest of what the detector reads for samples start … start + length - 1, given by sample.
-template <typename Sample>
-float peakOfChunk (TruePeakDetector& detector, Sample&& sample, int start, int length) noexcept
+// The lanes in order: the input's left and right, the output's left and right.
+std::array<float, FourChannelMeter::channels> lanesOf (QuadLanes quad) noexcept
 {
-    std::array<float, DisplayMeters::chunk> samples {}, readings {};
-    for (int i = 0; i < length; ++i)
-        samples[static_cast<size_t> (i)] = sample (start + i);
-    detector.append (samples.data(), length);
-    detector.measureRunAsMeters (readings.data(), length);
-
-    float peak = 0.0f;
-    for (int i = 0; i < length; ++i)
-        peak = juce::jmax (peak, readings[static_cast<size_t> (i)]);
-    return peak;
+    std::array<float, FourChannelMeter::channels> lanes {};
+    quad.store (lanes.data());
+    return lanes;
 }
 } // namespace
 
 void DisplayMeters::prepare (double sampleRate)
 {
-    for (auto& detector : detectors)
-        detector.design (sampleRate);
+    meter.design (sampleRate);
     samplesPerEntry = samplesPerHistoryEntry (sampleRate);
 }
 
 void DisplayMeters::clear() noexcept
 {
-    for (auto& detector : detectors)
-        detector.clearState();
-    accumulator = {};
+    meter.clearState();
+    entryHighest = QuadLanes::zero();
+    entryLowest = QuadLanes::zero();
     entryCounter = 0;
 }
 
@@ -53,8 +43,7 @@ bool DisplayMeters::beginBlock() noexcept
     if (measuring && ! measuredBefore)
         clear();
     measuredBefore = measuring;
-    blockInPeak = 0.0f;
-    blockOutPeak = 0.0f;
+    blockPeaks = QuadLanes::zero();
     return measuring;
 }
 
@@ -62,63 +51,60 @@ bool DisplayMeters::beginBlock() noexcept
 // standard loudness meters do.
 void DisplayMeters::measure (const BlockChannels& channels, int begin, int end, bool delta) noexcept
 {
-    const auto metered = [&] (int ch, int i) {
-        const double processed = channels.processed[ch][i];
-        return static_cast<float> (delta ? channels.dry[ch][i] - processed : processed);
-    };
+    // A mono block takes its one channel into both lanes: the same readings and extremes twice
+    // change no largest or smallest.
+    const double* dryLeft = channels.dry[0];
+    const double* dryRight = channels.count > 1 ? channels.dry[1] : dryLeft;
+    const double* processedLeft = channels.processed[0];
+    const double* processedRight = channels.count > 1 ? channels.processed[1] : processedLeft;
 
-    // A chunk at a time: each detector takes the whole chunk in and reads it several windows to a
-    // register. The readings are magnitudes, and a NaN one never wins a jmax against a number, so
-    // taking the largest chunk by chunk gives what taking it sample by sample gave.
-    for (int start = begin; start < end; start += chunk)
+    // A chunk at a time, in one pass: each frame's four channels rounded to floats side by side,
+    // the history's extremes taken from them as they go to the meter, which then reads the chunk.
+    // Every extreme and every reading starts from +0 and a NaN never wins, so the largest and
+    // smallest are the same in whichever order the channels and samples are taken.
+    for (int start = begin; start < end; start += FourChannelMeter::maxFrames)
     {
-        const int length = juce::jmin (chunk, end - start);
-        for (int ch = 0; ch < channels.count; ++ch)
+        const int stop = juce::jmin (end, start + FourChannelMeter::maxFrames);
+        float* frame = meter.nextFrames();
+        for (int i = start; i < stop;)
         {
-            const auto index = static_cast<size_t> (ch);
-            const auto dry = [&] (int i) { return static_cast<float> (channels.dry[ch][i]); };
-            const auto output = [&] (int i) { return metered (ch, i); };
-            blockInPeak = juce::jmax (blockInPeak, peakOfChunk (detectors[index], dry, start, length));
-            blockOutPeak = juce::jmax (blockOutPeak, peakOfChunk (detectors[2 + index], output, start, length));
-        }
-    }
-
-    // The history's extremes, one period at a time, in locals that stay in registers.
-    for (int start = begin; start < end;)
-    {
-        const int stop = juce::jmin (end, start + samplesPerEntry - entryCounter);
-        auto entry = accumulator;
-        for (int ch = 0; ch < channels.count; ++ch)
-        {
-            for (int i = start; i < stop; ++i)
+            const int entryStop = juce::jmin (stop, i + samplesPerEntry - entryCounter);
+            auto highest = entryHighest, lowest = entryLowest;
+            entryCounter += entryStop - i;
+            for (; i < entryStop; ++i, frame += FourChannelMeter::channels)
             {
-                const auto d = static_cast<float> (channels.dry[ch][i]);
-                const auto o = metered (ch, i);
-                entry.inMax = juce::jmax (entry.inMax, d);
-                entry.inMin = juce::jmin (entry.inMin, d);
-                entry.outMax = juce::jmax (entry.outMax, o);
-                entry.outMin = juce::jmin (entry.outMin, o);
+                const auto dry = StereoLanes::of (dryLeft[i], dryRight[i]);
+                const auto processed = StereoLanes::of (processedLeft[i], processedRight[i]);
+                const auto quad = QuadLanes::rounded (dry, delta ? dry - processed : processed);
+                quad.store (frame);
+                highest = larger (highest, quad);
+                lowest = smaller (lowest, quad);
+            }
+            entryHighest = highest;
+            entryLowest = lowest;
+
+            if (entryCounter >= samplesPerEntry)
+            {
+                const auto top = lanesOf (entryHighest), bottom = lanesOf (entryLowest);
+                feed.queueHistoryEntry ({ juce::jmax (top[0], top[1]), juce::jmin (bottom[0], bottom[1]),
+                                          juce::jmax (top[2], top[3]), juce::jmin (bottom[2], bottom[3]) });
+                entryHighest = QuadLanes::zero();
+                entryLowest = QuadLanes::zero();
+                entryCounter = 0;
             }
         }
-        accumulator = entry;
-        entryCounter += stop - start;
-        start = stop;
-
-        if (entryCounter >= samplesPerEntry)
-        {
-            feed.queueHistoryEntry (accumulator);
-            accumulator = {};
-            entryCounter = 0;
-        }
+        meter.read (stop - start, blockPeaks);
     }
 }
 
 void DisplayMeters::publish (double ceilingGain, bool delta) noexcept
 {
-    feed.raisePeaks (gainToDecibels (blockInPeak), gainToDecibels (blockOutPeak));
+    const auto peaks = lanesOf (blockPeaks);
+    const float inPeak = juce::jmax (peaks[0], peaks[1]), outPeak = juce::jmax (peaks[2], peaks[3]);
+    feed.raisePeaks (gainToDecibels (inPeak), gainToDecibels (outPeak));
 
     const double overThreshold = ceilingGain * overCeilingMargin;
-    if (! delta && static_cast<double> (blockOutPeak) > overThreshold)
+    if (! delta && static_cast<double> (outPeak) > overThreshold)
         feed.flagOverCeiling();
 }
 } // namespace vorn

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "dsp/TruePeakDetector.h"
+#include "dsp/FourChannelMeter.h"
+#include "dsp/StereoLanes.h"
 #include "plugin/BlockChannels.h"
 #include "plugin/DisplayFeed.h"
-
-#include <array>
 
 namespace vorn
 {
@@ -32,15 +31,14 @@ public:
     // been limited to.
     void publish (double ceilingGain, bool delta) noexcept;
 
-    // The detectors take the samples this many at a time.
-    static constexpr int chunk = TruePeakDetector::maxPending;
-
 private:
     DisplayFeed& feed;
-    std::array<TruePeakDetector, 4> detectors; // input L, input R, output L, output R
-    float blockInPeak = 0.0f, blockOutPeak = 0.0f;
+    // The lanes hold the input's left and right, then the output's.
+    FourChannelMeter meter;
+    QuadLanes blockPeaks = QuadLanes::zero();
     bool measuredBefore = false; // whether the previous block was measured
-    PeakHistoryEntry accumulator {};
+    // The extremes of the entry being gathered, channel by channel.
+    QuadLanes entryHighest = QuadLanes::zero(), entryLowest = QuadLanes::zero();
     int samplesPerEntry = 120;
     int entryCounter = 0;
 };

@@ -385,26 +385,6 @@ TEST (TruePeakDetector, RunsReadWhatSampleBySampleReads)
             }
 }
 
-TEST (TruePeakDetector, MeterRunsReadWhatSampleBySampleReads)
-{
-    // Rates where the meters read 4 points per sample, 2, and the samples alone.
-    const auto signal = swingingNoise();
-    for (const double rate : { 48000.0, 96000.0, 192000.0 })
-        for (const bool wide : { true, false })
-        {
-            TruePeakDetector oneByOne, inRuns;
-            oneByOne.design (rate);
-            inRuns.design (rate);
-            inRuns.useWideLanes (wide);
-            std::vector<float> expected;
-            for (size_t n = 0; n < signal.size() + TruePeakDetector::delay; ++n)
-                expected.push_back (oneByOne.measureAsMeters (n < signal.size() ? static_cast<float> (signal[n]) : 0.0f));
-            const auto got = readingsInRuns (inRuns, signal, expected.size(), [] (TruePeakDetector& d, float* peaks, int count) { d.measureRunAsMeters (peaks, count); });
-            for (size_t n = 0; n < expected.size(); ++n)
-                ASSERT_PRED2 (sameBits, got[n], expected[n]) << rate << " wide " << wide << " at " << n;
-        }
-}
-
 TEST (TruePeakDetector, GateSkipsOnlyWhatCannotReachIt)
 {
     constexpr float gate = 0.75f;
