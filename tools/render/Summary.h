@@ -3,13 +3,10 @@
 #include "BatchPlan.h"
 #include "FileRender.h"
 
-#include <cstdio>
-
 namespace vorn
 {
-// What the renderer tells the person running it: a few lines per file, failures on standard
-// error, a tally after a batch, and on a terminal a progress bar on standard error; and the same
-// figures per file as JSON.
+// What the renderer tells the person running it about each file: a few lines, and the same
+// figures as JSON.
 namespace Summary
 {
 // For example:
@@ -28,30 +25,6 @@ juce::String describe (const JobPlan& job, const RenderResult& result, const juc
 juce::var toJson (const JobPlan& job, const RenderResult& result, const juce::String& settings);
 juce::var failureJson (const JobPlan& job, const juce::String& error);
 
-// "vorn-render: <input>: <what went wrong>".
-juce::String failure (const JobPlan& job, const juce::String& error);
-
-// "3 files rendered, 1 failed".
-juce::String tally (int rendered, int failed);
 } // namespace Summary
 
-// One line on standard error, redrawn in place, only when standard error is a terminal.
-class ProgressBar
-{
-public:
-    ProgressBar();
-
-    // `fraction` of the whole batch is done, `finished` of `total` files.
-    void show (float fraction, int finished, int total);
-
-    // Takes the bar off the line, so that other output starts on a clean line.
-    void clear();
-
-    // Text to print with the bar out of the way.
-    void print (std::FILE* stream, const juce::String& text);
-
-private:
-    bool enabled;
-    bool shown = false;
-};
 } // namespace vorn
