@@ -174,15 +174,12 @@ BatchPlan planSingle (const RenderOptions& options)
         plan.error = positionals[0] + " is a folder: render folders with --out-dir DIR";
     else if (job.output.isDirectory())
         plan.error = positionals[1] + " is a folder: to write into a folder use --out-dir DIR";
-    if (options.png.isNotEmpty() && plan.error.isEmpty())
+    // A picture that cannot be written fails the job, as an output does (see checkOutputs).
+    if (options.png.isNotEmpty())
     {
         job.picture = fromWorkingFolder (options.png);
-        if (! options.png.endsWithIgnoreCase (pictureExtension))
+        if (plan.error.isEmpty() && ! options.png.endsWithIgnoreCase (pictureExtension))
             plan.error = "--png: " + options.png.quoted() + " does not end in .png; the picture is a PNG, so name it so";
-        else if (job.picture.isDirectory())
-            plan.error = "--png: " + options.png + " is a folder";
-        else if (const auto problem = TemporaryOutput::problemWithTarget (job.picture, false); problem.isNotEmpty())
-            plan.error = "--png: " + problem;
     }
     plan.jobs.push_back (job);
     return plan;
