@@ -21,13 +21,12 @@ constexpr const char* pictureExtension = ".png";
 // searched with --recursive, once each however they are linked; the output and picture folders are
 // never searched; without --recursive each subfolder is named as skipped. A name that is not UTF-8
 // cannot be carried through to an output's name: it is named as skipped.
-class FolderSearch
+struct FolderSearch
 {
-public:
-    FolderSearch (bool searchSubfolders, juce::StringArray& skippedNotices, std::vector<FileIdentity> excludedFolders)
-        : recursive (searchSubfolders), notices (skippedNotices), excluded (std::move (excludedFolders))
-    {
-    }
+    const bool recursive;
+    juce::StringArray& notices;
+    const std::vector<FileIdentity> excluded;
+    std::set<FileIdentity> visited {};
 
     // Adds each file with its path relative to the folder first searched.
     void search (const juce::File& folder, const juce::String& relative, std::vector<std::pair<juce::File, juce::String>>& found)
@@ -69,12 +68,6 @@ public:
             }
         }
     }
-
-private:
-    const bool recursive;
-    juce::StringArray& notices;
-    const std::vector<FileIdentity> excluded;
-    std::set<FileIdentity> visited;
 };
 
 // Refuses outputs and pictures that would destroy a file the render reads (an input, the preset
@@ -212,7 +205,7 @@ BatchPlan planFolder (const RenderOptions& options)
         const auto input = fromWorkingFolder (path);
         std::vector<std::pair<juce::File, juce::String>> inputs;
         if (input.isDirectory())
-            FolderSearch (options.recursive, plan.notices, excluded).search (input, {}, inputs);
+            FolderSearch { options.recursive, plan.notices, excluded }.search (input, {}, inputs);
         else
             inputs.emplace_back (input, input.getFileName());
 
