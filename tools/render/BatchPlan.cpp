@@ -145,11 +145,8 @@ juce::String checkFolder (const char* option, const juce::File& folder)
 {
     if (folder.isDirectory())
         return {};
-    if (folder.exists())
-        return juce::String (option) + ": " + folder.getFullPathName() + " is a file, not a folder";
-    if (const auto problem = TemporaryOutput::problemWithTarget (folder, true); problem.isNotEmpty())
-        return juce::String (option) + ": " + problem;
-    return {};
+    const auto problem = folder.exists() ? folder.getFullPathName() + " is a file, not a folder" : TemporaryOutput::problemWithTarget (folder, true);
+    return problem.isEmpty() ? problem : juce::String (option) + ": " + problem;
 }
 
 BatchPlan planSingle (const RenderOptions& options)
