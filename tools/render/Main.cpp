@@ -44,7 +44,7 @@ int run (const juce::StringArray& arguments)
     if (options.help || options.version || arguments.isEmpty())
     {
         // Run with nothing at all, it shows the help as a usage error.
-        (arguments.isEmpty() ? std::cerr : std::cout) << (options.version ? versionText() : helpText (reference.parameters, ProcessorSettings::factoryPresetNames()));
+        (arguments.isEmpty() ? std::cerr : std::cout) << (options.version ? juce::String ("vorn-render " VORN_VERSION "\n") : helpText (reference.parameters, ProcessorSettings::factoryPresetNames()));
         return arguments.isEmpty() ? exitBadInput : exitSuccess;
     }
 

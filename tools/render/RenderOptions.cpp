@@ -345,11 +345,6 @@ ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::Audi
     return parsed;
 }
 
-juce::String versionText()
-{
-    return "vorn-render " VORN_VERSION "\n";
-}
-
 juce::String optionName (const juce::String& parameterId)
 {
     for (const auto& option : optionTable())
