@@ -203,17 +203,13 @@ private:
 
     void completeFinishedJobs()
     {
-        for (auto it = running.begin(); it != running.end();)
+        const auto finished = std::stable_partition (running.begin(), running.end(), [] (const auto& job) { return ! job->finished; });
+        for (auto it = finished; it != running.end(); ++it)
         {
-            if (! (*it)->finished)
-            {
-                ++it;
-                continue;
-            }
             (*it)->thread.join();
             complete (**it);
-            it = running.erase (it);
         }
+        running.erase (finished, running.end());
     }
 
     void complete (RunningJob& job)
