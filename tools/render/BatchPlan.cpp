@@ -1,4 +1,4 @@
-#include "BatchPlan.h"
+#include "Batch.h"
 
 #include "AudioFiles.h"
 #include "CommandLineText.h"

@@ -1,4 +1,4 @@
-#include "BatchRunner.h"
+#include "Batch.h"
 
 #include "FileRender.h"
 #include "ProcessorSettings.h"

@@ -1,8 +1,7 @@
 // vorn-render: processes audio files through the plug-in's processor from the command line, as a
 // host renders offline. `vorn-render --help` tells how to use it.
 
-#include "BatchPlan.h"
-#include "BatchRunner.h"
+#include "Batch.h"
 #include "CommandLineText.h"
 #include "ProcessorSettings.h"
 #include "RenderOptions.h"
