@@ -62,7 +62,7 @@ protected:
         return juce::ImageFileFormat::loadFrom (file ("out.png"));
     }
 
-    const juce::Rectangle<int> plot = WholeFileWave::plotArea (RenderPicture::waveArea);
+    const juce::Rectangle<int> plot = WholeFileWave::Layout (RenderPicture::waveArea).plot;
     const juce::Rectangle<int> loudHalf = plot.withWidth (plot.getWidth() / 2 - 2);
     const juce::Rectangle<int> quietHalf = plot.withTrimmedLeft (plot.getWidth() / 2 + 2);
 };
@@ -83,7 +83,7 @@ TEST_F (Picture, ShowsTheWholeFileAndWhatWasCut)
     const auto overTheCeiling = plot.withBottom (ceilingY - 2);
     EXPECT_GT (countBlue (image, loudHalf.getIntersection (overTheCeiling)), 0);
     EXPECT_EQ (countBlue (image, quietHalf.getIntersection (overTheCeiling)), 0);
-    const auto strip = WholeFileWave::stripArea (RenderPicture::waveArea);
+    const auto strip = WholeFileWave::Layout (RenderPicture::waveArea).strip;
     EXPECT_GT (countBlue (image, strip.withWidth (strip.getWidth() / 2 - 2)), 0);
     EXPECT_EQ (countBlue (image, strip.withTrimmedLeft (strip.getWidth() / 2 + 2)), 0);
 
@@ -104,7 +104,7 @@ TEST_F (Picture, MarksTheOutputOverTheCeilingAndNamesBypass)
     EXPECT_GT (countRed (image, loudHalf.withBottom (ceilingY - 1)), 0);
     EXPECT_EQ (countRed (image, quietHalf), 0);
     EXPECT_EQ (countBlue (image, plot.withBottom (ceilingY - 2)), 0);
-    EXPECT_EQ (countBlue (image, WholeFileWave::stripArea (RenderPicture::waveArea)), 0);
+    EXPECT_EQ (countBlue (image, WholeFileWave::Layout (RenderPicture::waveArea).strip), 0);
     EXPECT_GT (countBlue (image, RenderPicture::titleArea), 0); // the blue BYPASS note
 }
 } // namespace

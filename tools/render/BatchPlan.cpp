@@ -1,4 +1,4 @@
-#include "BatchPlan.h"
+#include "Batch.h"
 
 #include "AudioFiles.h"
 #include "CommandLineText.h"
@@ -21,13 +21,12 @@ constexpr const char* pictureExtension = ".png";
 // searched with --recursive, once each however they are linked; the output and picture folders are
 // never searched; without --recursive each subfolder is named as skipped. A name that is not UTF-8
 // cannot be carried through to an output's name: it is named as skipped.
-class FolderSearch
+struct FolderSearch
 {
-public:
-    FolderSearch (bool searchSubfolders, juce::StringArray& skippedNotices, std::vector<FileIdentity> excludedFolders)
-        : recursive (searchSubfolders), notices (skippedNotices), excluded (std::move (excludedFolders))
-    {
-    }
+    const bool recursive;
+    juce::StringArray& notices;
+    const std::vector<FileIdentity> excluded;
+    std::set<FileIdentity> visited {};
 
     // Adds each file with its path relative to the folder first searched.
     void search (const juce::File& folder, const juce::String& relative, std::vector<std::pair<juce::File, juce::String>>& found)
@@ -69,12 +68,6 @@ public:
             }
         }
     }
-
-private:
-    const bool recursive;
-    juce::StringArray& notices;
-    const std::vector<FileIdentity> excluded;
-    std::set<FileIdentity> visited;
 };
 
 // Refuses outputs and pictures that would destroy a file the render reads (an input, the preset
@@ -152,11 +145,8 @@ juce::String checkFolder (const char* option, const juce::File& folder)
 {
     if (folder.isDirectory())
         return {};
-    if (folder.exists())
-        return juce::String (option) + ": " + folder.getFullPathName() + " is a file, not a folder";
-    if (const auto problem = TemporaryOutput::problemWithTarget (folder, true); problem.isNotEmpty())
-        return juce::String (option) + ": " + problem;
-    return {};
+    const auto problem = folder.exists() ? folder.getFullPathName() + " is a file, not a folder" : TemporaryOutput::problemWithTarget (folder, true);
+    return problem.isEmpty() ? problem : juce::String (option) + ": " + problem;
 }
 
 BatchPlan planSingle (const RenderOptions& options)
@@ -174,15 +164,12 @@ BatchPlan planSingle (const RenderOptions& options)
         plan.error = positionals[0] + " is a folder: render folders with --out-dir DIR";
     else if (job.output.isDirectory())
         plan.error = positionals[1] + " is a folder: to write into a folder use --out-dir DIR";
-    if (options.png.isNotEmpty() && plan.error.isEmpty())
+    // A picture that cannot be written fails the job, as an output does (see checkOutputs).
+    if (options.png.isNotEmpty())
     {
         job.picture = fromWorkingFolder (options.png);
-        if (! options.png.endsWithIgnoreCase (pictureExtension))
+        if (plan.error.isEmpty() && ! options.png.endsWithIgnoreCase (pictureExtension))
             plan.error = "--png: " + options.png.quoted() + " does not end in .png; the picture is a PNG, so name it so";
-        else if (job.picture.isDirectory())
-            plan.error = "--png: " + options.png + " is a folder";
-        else if (const auto problem = TemporaryOutput::problemWithTarget (job.picture, false); problem.isNotEmpty())
-            plan.error = "--png: " + problem;
     }
     plan.jobs.push_back (job);
     return plan;
@@ -215,7 +202,7 @@ BatchPlan planFolder (const RenderOptions& options)
         const auto input = fromWorkingFolder (path);
         std::vector<std::pair<juce::File, juce::String>> inputs;
         if (input.isDirectory())
-            FolderSearch (options.recursive, plan.notices, excluded).search (input, {}, inputs);
+            FolderSearch { options.recursive, plan.notices, excluded }.search (input, {}, inputs);
         else
             inputs.emplace_back (input, input.getFileName());
 

@@ -1,4 +1,4 @@
-#include "BatchRunner.h"
+#include "Batch.h"
 
 #include "FileRender.h"
 #include "ProcessorSettings.h"
@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <sys/stat.h>
@@ -26,6 +27,48 @@ namespace
 constexpr auto progressInterval = std::chrono::milliseconds (100);
 // Work done sooner than this shows no bar at all.
 constexpr auto progressDelay = std::chrono::milliseconds (500);
+constexpr int barWidth = 30;
+
+// One line on standard error, redrawn in place, only when standard error is a terminal.
+class ProgressBar
+{
+public:
+    // `fraction` of the whole batch is done, `finished` of `total` files.
+    void show (float fraction, int finished, int total)
+    {
+        if (! enabled)
+            return;
+        const float clamped = juce::jlimit (0.0f, 1.0f, fraction);
+        const int filled = juce::roundToInt (clamped * barWidth);
+        const auto line = "\r[" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString ("-", barWidth - filled)
+                          + "] " + juce::String (juce::roundToInt (clamped * 100.0f)).paddedLeft (' ', 3) + " %  "
+                          + juce::String (finished) + " of " + juce::String (total) + (total == 1 ? " file" : " files");
+        std::fputs (line.toRawUTF8(), stderr);
+        std::fflush (stderr);
+        shown = true;
+    }
+
+    // Takes the bar off the line, so that other output starts on a clean line.
+    void clear()
+    {
+        if (! shown)
+            return;
+        std::fputs ("\r\033[K", stderr);
+        std::fflush (stderr);
+        shown = false;
+    }
+
+    void print (std::FILE* stream, const juce::String& text)
+    {
+        clear();
+        std::fputs (text.toRawUTF8(), stream);
+        std::fflush (stream);
+    }
+
+private:
+    const bool enabled = ::isatty (STDERR_FILENO) != 0;
+    bool shown = false;
+};
 
 // The folders a batch writes into (the output and picture folders, and with --recursive their
 // subfolders) are made only as a job is about to write there, and those still empty at the end
@@ -105,7 +148,8 @@ public:
         }
         bar.clear();
         if (jobs.size() > 1)
-            bar.print (summaryStream, Summary::tally (completed - failures, failures));
+            bar.print (summaryStream, juce::String (completed - failures) + (completed - failures == 1 ? " file" : " files") + " rendered, "
+                                          + juce::String (failures) + " failed\n");
         const bool jsonWritten = writeJson();
         folders.removeEmpty();
         return jsonWritten ? failures : failures + 1;
@@ -159,17 +203,13 @@ private:
 
     void completeFinishedJobs()
     {
-        for (auto it = running.begin(); it != running.end();)
+        const auto finished = std::stable_partition (running.begin(), running.end(), [] (const auto& job) { return ! job->finished; });
+        for (auto it = finished; it != running.end(); ++it)
         {
-            if (! (*it)->finished)
-            {
-                ++it;
-                continue;
-            }
             (*it)->thread.join();
             complete (**it);
-            it = running.erase (it);
         }
+        running.erase (finished, running.end());
     }
 
     void complete (RunningJob& job)
@@ -194,7 +234,7 @@ private:
 
     void fail (size_t index, const juce::String& error)
     {
-        bar.print (stderr, Summary::failure (jobs[index], error));
+        bar.print (stderr, "vorn-render: " + jobs[index].input.getFullPathName() + ": " + error + "\n");
         jsonEntries[index] = Summary::failureJson (jobs[index], error);
         ++failures;
         ++completed;

@@ -39,12 +39,10 @@ inline bool isUtf8 (const std::string& bytes)
     return juce::CharPointer_UTF8::isValidString (bytes.c_str(), static_cast<int> (bytes.size()));
 }
 
-// Bytes as a file system or a command line holds them, for messages: what is not UTF-8 is shown
-// as \xNN.
+// Bytes that are not UTF-8 as a file system or a command line holds them, for messages: every
+// byte beyond ASCII is shown as \xNN.
 inline juce::String printable (const std::string& bytes)
 {
-    if (isUtf8 (bytes))
-        return juce::String::fromUTF8 (bytes.c_str(), static_cast<int> (bytes.size()));
     juce::String text;
     for (const auto byte : bytes)
     {

@@ -40,12 +40,7 @@ juce::File FileIdentity::resolved (const juce::File& file)
     std::error_code error;
     int followed = 0;
     for (; followed < maxLinksFollowed && fs::is_symlink (fs::symlink_status (path, error)); ++followed)
-    {
-        const auto target = fs::read_symlink (path, error);
-        if (error)
-            break;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
+        path = path.parent_path() / fs::read_symlink (path, error); // an absolute target replaces the folder
     if (followed == 0)
         return file;
     const auto real = fs::weakly_canonical (path, error);

@@ -46,14 +46,8 @@ int makeFinite (juce::AudioBuffer<double>& buffer, int count)
     return replaced;
 }
 
-class Render
+struct Render
 {
-public:
-    Render (VornAudioProcessor& p, const juce::File& in, const juce::File& out, std::optional<AudioFiles::SampleFormat> b, std::atomic<float>& progressOut)
-        : processor (p), input (in), output (FileIdentity::resolved (out)), bits (b), progress (progressOut)
-    {
-    }
-
     RenderResult run()
     {
         if (openInput() && openOutput())
@@ -65,7 +59,6 @@ public:
         return std::move (result); // what a failed render wrote goes with its temporary output, when this render goes
     }
 
-private:
     bool fail (const juce::String& message)
     {
         if (result.error.isEmpty())
@@ -242,19 +235,19 @@ private:
     }
 
     VornAudioProcessor& processor;
-    const juce::File input, output;
+    const juce::File input, output; // the output is the file a link leads to, when it is a link
     const std::optional<AudioFiles::SampleFormat> bits;
     std::atomic<float>& progress;
-    std::unique_ptr<InputFile> reader;
-    std::unique_ptr<TemporaryOutput> temporary;
-    std::unique_ptr<OutputFile> writer;
-    RenderResult result;
+    std::unique_ptr<InputFile> reader {};
+    std::unique_ptr<TemporaryOutput> temporary {};
+    std::unique_ptr<OutputFile> writer {};
+    RenderResult result {};
 };
 } // namespace
 
 RenderResult renderFile (VornAudioProcessor& processor, const juce::File& input, const juce::File& output,
                          std::optional<AudioFiles::SampleFormat> bits, std::atomic<float>& progress)
 {
-    return Render (processor, input, output, bits, progress).run();
+    return Render { processor, input, FileIdentity::resolved (output), bits, progress }.run();
 }
 } // namespace vorn

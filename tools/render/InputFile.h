@@ -13,8 +13,9 @@ namespace vorn
 {
 // An input opened for reading through libsndfile. Anything but a regular file (a pipe, a device,
 // a socket) is refused before a byte is read: a pipe would block the render, and the render reads
-// a file more than once. Integer samples come in as the integer over 2^(bits - 1), exactly (as
-// libsndfile scales them when it reads doubles), so a bypassed render writes back the same integers.
+// a file more than once. So is a file whose header and contents disagree, which libsndfile alone
+// would read as far as it goes. Integer samples come in as the integer over 2^(bits - 1), exactly
+// (as libsndfile scales them when it reads doubles), so a bypassed render writes back the same integers.
 class InputFile
 {
 public:

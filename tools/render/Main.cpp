@@ -1,8 +1,7 @@
 // vorn-render: processes audio files through the plug-in's processor from the command line, as a
 // host renders offline. `vorn-render --help` tells how to use it.
 
-#include "BatchPlan.h"
-#include "BatchRunner.h"
+#include "Batch.h"
 #include "CommandLineText.h"
 #include "ProcessorSettings.h"
 #include "RenderOptions.h"
@@ -44,7 +43,7 @@ int run (const juce::StringArray& arguments)
     if (options.help || options.version || arguments.isEmpty())
     {
         // Run with nothing at all, it shows the help as a usage error.
-        (arguments.isEmpty() ? std::cerr : std::cout) << (options.version ? versionText() : helpText (reference.parameters, ProcessorSettings::factoryPresetNames()));
+        (arguments.isEmpty() ? std::cerr : std::cout) << (options.version ? juce::String ("vorn-render " VORN_VERSION "\n") : helpText (reference.parameters, ProcessorSettings::factoryPresetNames()));
         return arguments.isEmpty() ? exitBadInput : exitSuccess;
     }
 

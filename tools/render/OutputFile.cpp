@@ -12,12 +12,6 @@ namespace
 {
 // Beyond this much sample data a WAV is written as RF64, whose sizes are 64-bit.
 constexpr juce::int64 plainWavDataLimit = std::numeric_limits<juce::uint32>::max() - 1024;
-
-int libraryFormat (const AudioFiles::OutputFormat& format, AudioFiles::SampleFormat sampleFormat, int channels, juce::int64 frames)
-{
-    const bool large = format.libraryFormat == SF_FORMAT_WAV && frames * channels * (sampleFormat.bits / 8) > plainWavDataLimit;
-    return AudioFiles::writtenFormat (large ? SF_FORMAT_RF64 : format.libraryFormat, sampleFormat);
-}
 } // namespace
 
 OutputFile::OutputFile (int descriptor, const AudioFiles::OutputFormat& format, AudioFiles::SampleFormat samples,
@@ -27,7 +21,8 @@ OutputFile::OutputFile (int descriptor, const AudioFiles::OutputFormat& format, 
     SF_INFO info {};
     info.samplerate = sampleRate;
     info.channels = channels;
-    info.format = libraryFormat (format, sampleFormat, channels, frames);
+    const bool large = format.libraryFormat == SF_FORMAT_WAV && frames * channels * (sampleFormat.bits / 8) > plainWavDataLimit;
+    info.format = AudioFiles::writtenFormat (large ? SF_FORMAT_RF64 : format.libraryFormat, sampleFormat);
     // A copy of the descriptor, the library's own to close (it closes the one it is given when the
     // open fails, whatever it is told); the original stays with the temporary output.
     const int libraryCopy = ::fcntl (descriptor, F_DUPFD_CLOEXEC, 0);

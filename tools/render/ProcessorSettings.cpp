@@ -11,7 +11,7 @@
 #include "state/PresetFiles.h"
 #include "state/PresetScope.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace vorn
 {
@@ -72,22 +72,20 @@ juce::String checkPreset (const RenderOptions& options)
     if (options.presetFile.isNotEmpty())
     {
         const auto file = fromWorkingFolder (options.presetFile);
+        const auto named = "--preset-file: " + file.getFullPathName();
+        std::error_code error;
         if (file.isDirectory())
-            return "--preset-file: " + file.getFullPathName() + " is a folder, not a preset file";
-        struct stat status
-        {
-        };
-        if (::stat (file.getFullPathName().toRawUTF8(), &status) != 0)
-            return "--preset-file: " + file.getFullPathName() + " does not exist";
+            return named + " is a folder, not a preset file";
+        if (! file.exists())
+            return named + " does not exist";
         // Checked before it is opened: a pipe would block the read, a device never end it.
-        if (! S_ISREG (status.st_mode))
-            return "--preset-file: " + file.getFullPathName() + " is not a regular file (a pipe or a device?); give a preset file";
-        if (status.st_size > maxPresetFileBytes)
-            return "--preset-file: " + file.getFullPathName() + " is " + juce::File::descriptionOfSizeInBytes (status.st_size)
-                   + "; a preset file is a few kilobytes, and more than " + juce::File::descriptionOfSizeInBytes (maxPresetFileBytes)
-                   + " is not read";
+        if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
+            return named + " is not a regular file (a pipe or a device?); give a preset file";
+        if (file.getSize() > maxPresetFileBytes)
+            return named + " is " + juce::File::descriptionOfSizeInBytes (file.getSize()) + "; a preset file is a few kilobytes, and more than "
+                   + juce::File::descriptionOfSizeInBytes (maxPresetFileBytes) + " is not read";
         if (! PresetFiles::readPresetTree (file).isValid())
-            return "--preset-file: " + file.getFullPathName() + " cannot be read as a Vorn preset";
+            return named + " cannot be read as a Vorn preset";
     }
     return {};
 }

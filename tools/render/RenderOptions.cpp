@@ -357,11 +357,6 @@ ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::Audi
     return parsed;
 }
 
-juce::String versionText()
-{
-    return "vorn-render " VORN_VERSION "\n";
-}
-
 juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, const juce::String& factoryPresets)
 {
     juce::String text;

@@ -52,6 +52,4 @@ ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::Audi
 // How to use the program, written from the option table the parser reads, with the parameters'
 // ranges and defaults and the factory presets' names.
 juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, const juce::String& factoryPresets);
-
-juce::String versionText();
 } // namespace vorn

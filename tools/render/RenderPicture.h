@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatchPlan.h"
+#include "Batch.h"
 #include "FileRender.h"
 
 #include <juce_graphics/juce_graphics.h>

@@ -4,15 +4,11 @@
 #include "Measurements.h"
 
 #include <cmath>
-#include <cstdio>
-#include <unistd.h>
 
 namespace vorn
 {
 namespace
 {
-constexpr int barWidth = 30;
-
 juce::String signedText (double value)
 {
     return (value >= 0.0 ? "+" : "") + juce::String (value, 2);
@@ -96,49 +92,5 @@ juce::var failureJson (const JobPlan& job, const juce::String& error)
     object->setProperty ("error", error);
     return juce::var (object);
 }
-
-juce::String failure (const JobPlan& job, const juce::String& error)
-{
-    return "vorn-render: " + job.input.getFullPathName() + ": " + error + "\n";
-}
-
-juce::String tally (int rendered, int failed)
-{
-    return juce::String (rendered) + (rendered == 1 ? " file" : " files") + " rendered, " + juce::String (failed) + " failed\n";
-}
 } // namespace Summary
-
-ProgressBar::ProgressBar() : enabled (::isatty (STDERR_FILENO) != 0)
-{
-}
-
-void ProgressBar::show (float fraction, int finished, int total)
-{
-    if (! enabled)
-        return;
-    const float clamped = juce::jlimit (0.0f, 1.0f, fraction);
-    const int filled = juce::roundToInt (clamped * barWidth);
-    const auto line = "\r[" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString ("-", barWidth - filled)
-                      + "] " + juce::String (juce::roundToInt (clamped * 100.0f)).paddedLeft (' ', 3) + " %  "
-                      + juce::String (finished) + " of " + juce::String (total) + (total == 1 ? " file" : " files");
-    std::fputs (line.toRawUTF8(), stderr);
-    std::fflush (stderr);
-    shown = true;
-}
-
-void ProgressBar::clear()
-{
-    if (! shown)
-        return;
-    std::fputs ("\r\033[K", stderr);
-    std::fflush (stderr);
-    shown = false;
-}
-
-void ProgressBar::print (std::FILE* stream, const juce::String& text)
-{
-    clear();
-    std::fputs (text.toRawUTF8(), stream);
-    std::fflush (stream);
-}
 } // namespace vorn

@@ -108,24 +108,30 @@ extern "C" void deleteTemporariesAndCrash (int signalNumber, siginfo_t* info, vo
         ::raise (signalNumber);
 }
 
-// Keeps the cleanup signals away while a slot and the file it names are not yet, or no longer, one.
-class SignalsHeld
+// Creates `file`, claiming a slot for it first; the descriptor, or -errno. Every signal is held off
+// this thread meanwhile: a cleanup on this thread would wait for itself.
+int create (const juce::File& file, int& slot)
 {
-public:
-    SignalsHeld()
+    sigset_t all, before;
+    sigfillset (&all);
+    ::pthread_sigmask (SIG_BLOCK, &all, &before);
+    creating.fetch_add (1);
+    int result = -ECANCELED; // the program is ending
+    if (! ending.load())
     {
-        sigset_t all;
-        sigfillset (&all);
-        ::pthread_sigmask (SIG_BLOCK, &all, &before);
+        slot = claimSlot (file);
+        result = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (result < 0)
+        {
+            result = -errno;
+            releaseSlot (slot);
+            slot = -1;
+        }
     }
-    ~SignalsHeld() { ::pthread_sigmask (SIG_SETMASK, &before, nullptr); }
-
-    SignalsHeld (const SignalsHeld&) = delete;
-    SignalsHeld& operator= (const SignalsHeld&) = delete;
-
-private:
-    sigset_t before {};
-};
+    creating.fetch_sub (1);
+    ::pthread_sigmask (SIG_SETMASK, &before, nullptr);
+    return result;
+}
 
 // ".NAME.1a2b3c4d.vorn-partial", with NAME shortened (by whole characters) until the whole fits
 // the folder's limit on name lengths.
@@ -175,37 +181,20 @@ TemporaryOutput::TemporaryOutput (const juce::File& targetFile) : target (FileId
         return;
     }
 
-    for (int attempt = 0; attempt < maxNameAttempts && descriptor < 0; ++attempt)
+    int created = -EEXIST;
+    for (int attempt = 0; attempt < maxNameAttempts && created == -EEXIST; ++attempt)
     {
-        const auto candidate = target.getSiblingFile (temporaryName (target));
-        const SignalsHeld held;
-        creating.fetch_add (1);
-        if (ending.load())
-        {
-            creating.fetch_sub (1);
-            fail ("the program is ending");
-            return;
-        }
-        slot = claimSlot (candidate);
-        descriptor = ::open (candidate.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        creating.fetch_sub (1);
-        if (descriptor >= 0)
-        {
-            file = candidate;
-            return;
-        }
-        const int reason = errno;
-        releaseSlot (slot);
-        slot = -1;
-        if (reason != EEXIST)
-        {
-            fail ("cannot write in " + target.getParentDirectory().getFullPathName() + " ("
-                  + explainFailure (reason, target) + ")");
-            return;
-        }
+        file = target.getSiblingFile (temporaryName (target));
+        created = create (file, slot);
     }
-    if (descriptor < 0)
-        fail ("no free temporary name beside " + target.getFullPathName());
+    if (created >= 0)
+    {
+        descriptor = created;
+        return;
+    }
+    file = juce::File();
+    fail (created == -EEXIST ? "no free temporary name beside " + target.getFullPathName()
+                             : "cannot write in " + target.getParentDirectory().getFullPathName() + " (" + explainFailure (-created, target) + ")");
 }
 
 TemporaryOutput::~TemporaryOutput()
@@ -213,11 +202,8 @@ TemporaryOutput::~TemporaryOutput()
     if (descriptor >= 0)
         ::close (descriptor);
     if (file != juce::File()) // not renamed
-    {
-        const SignalsHeld held;
         ::unlink (file.getFullPathName().toRawUTF8());
-        releaseSlot (slot);
-    }
+    releaseSlot (slot); // after the unlink: a signal in between finds the name in its slot
 }
 
 bool TemporaryOutput::fail (const juce::String& message)
@@ -266,14 +252,12 @@ bool TemporaryOutput::replaceTarget()
             return fail ("cannot give it the permissions of " + target.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")");
     }
 
-    {
-        const SignalsHeld held;
-        if (std::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-            return fail ("cannot replace " + target.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")");
-        releaseSlot (slot);
-        slot = -1;
-        file = juce::File();
-    }
+    if (std::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        return fail ("cannot replace " + target.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")");
+    // A cleanup between the rename and the release deletes a name that no longer exists.
+    releaseSlot (slot);
+    slot = -1;
+    file = juce::File();
     ::close (descriptor);
     descriptor = -1;
 

@@ -36,7 +36,6 @@ public:
     const juce::File& getFile() const noexcept { return file; }
     int getDescriptor() const noexcept { return descriptor; }
 
-    // Appends to the temporary file.
     bool write (const void* data, size_t size);
 
     // Puts the contents on the disk, gives them the replaced file's permission bits and renames

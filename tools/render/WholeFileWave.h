@@ -37,8 +37,5 @@ struct Layout
 
     juce::Rectangle<int> bounds, plot, strip;
 };
-
-inline juce::Rectangle<int> plotArea (juce::Rectangle<int> area) { return Layout (area).plot; }
-inline juce::Rectangle<int> stripArea (juce::Rectangle<int> area) { return Layout (area).strip; }
 } // namespace WholeFileWave
 } // namespace vorn
