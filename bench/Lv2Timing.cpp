@@ -1,6 +1,6 @@
-// Our LV2 at x1 and at x4 in both phases, every mode, against peers from Debian: x42's digital peak
-// limiter with true peak on (x42-plugins) and LSP's stereo limiter with full x4 and x8
-// oversampling (lsp-plugins-lv2), all hosted alike by lilv on the same loud material at the same
+// Our LV2 at x1, at x4 in both phases and at x16 in linear phase, every mode, against peers from
+// Debian: x42's digital peak limiter with true peak on (x42-plugins) and LSP's stereo limiter with
+// full x4 and x8 oversampling (lsp-plugins-lv2), all hosted alike by lilv on the same loud material at the same
 // ceiling. The contenders take turns over several rounds, each round starting with a different
 // one, and the median of each is printed with its ratio to LSP's limiter at x4, so that a busy
 // machine slows all of them alike. Each one's latency and output sample peak show that it does its
@@ -50,14 +50,15 @@ const Peer peers[] = {
     { "x42-dpl, true peak", x42Uri, { { "threshold", ceilingDb }, { "truepeak", 1.0f } } },
 };
 
-// Our settings: x1, which a user would weigh against a plain limiter, and x4 in both phases, the
-// default quality, against limiters that oversample as much.
+// Our settings: x1, which a user would weigh against a plain limiter, x4 in both phases, the
+// default quality, against limiters that oversample as much, and x16 in linear phase, four times
+// their oversampling.
 struct OurSetting
 {
     int qualityIndex;
     bool minimumPhase;
 };
-constexpr OurSetting ourSettings[] = { { 0, false }, { 2, false }, { 2, true } };
+constexpr OurSetting ourSettings[] = { { 0, false }, { 2, false }, { 2, true }, { 4, false } };
 
 struct Contender
 {

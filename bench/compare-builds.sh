@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the same benchmark rows from two builds (say, the commit before a change and after it) in
 # turns, several rounds, so that a busy machine slows both alike; prints each row's median
-# ns/frame for both and their ratio.
+# ns/frame for both and their ratio, and under each processBlock row its floor (the oversampler's
+# round trip alone).
 # Usage: bench/compare-builds.sh <old build folder> <new build folder> [row filter] [rounds]
 # VORN_BENCH_MIN_TIME sets the seconds each row runs for in each round (default 0.3).
 set -euo pipefail
@@ -29,6 +30,9 @@ for path in glob.glob(sys.argv[1] + "/*.json"):
     which = path.rsplit("/", 1)[1].split("-")[0]
     for row in json.load(open(path))["benchmarks"]:
         rows.setdefault(row["name"], {}).setdefault(which, []).append(row["ns/frame"])
+        # The floor under a processBlock row: the oversampler alone, timed in the same iterations.
+        if "floor ns/frame" in row:
+            rows.setdefault(row["name"] + " floor", {}).setdefault(which, []).append(row["floor ns/frame"])
 print("| row | old ns/frame | new ns/frame | new / old |")
 print("| --- | --- | --- | --- |")
 for name in sorted(rows):

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Times the built LV2 at x1 and at x4 in both phases, in every mode, against Debian's peers: LSP's
-# stereo limiter with full x4 and x8 oversampling (lsp-plugins-lv2) and x42's digital peak limiter
-# with true peak on (x42-plugins), in one run, through the same lilv host and on the same material,
-# and prints a markdown table with the median time of each and its ratio to LSP's limiter at x4.
+# Times the built LV2 at x1, at x4 in both phases and at x16 in linear phase, in every mode,
+# against Debian's peers: LSP's stereo limiter with full x4 and x8 oversampling (lsp-plugins-lv2)
+# and x42's digital peak limiter with true peak on (x42-plugins), in one run, through the same lilv
+# host and on the same material, and prints a markdown table with the median time of each and its
+# ratio to LSP's limiter at x4.
 # Usage: bench/compare-peers.sh [build-folder]   (build it first with scripts/build.sh)
 # On a shared machine pin it to free cores, e.g. taskset -c 2-7 bench/compare-peers.sh
 set -euo pipefail

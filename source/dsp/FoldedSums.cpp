@@ -1,110 +1,160 @@
 #include "dsp/FoldedSums.h"
 
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-#include <immintrin.h>
-#define VORN_WIDE_FOLDED_SUMS 1
-#endif
+#include <cstddef>
 
 namespace vorn
 {
 namespace
 {
-// Sums computed side by side, each with its own chain of adds: one chain alone would leave the
-// vector unit waiting on each add in turn.
-constexpr int sumsInFlight = 4;
+// Stereo samples per register of a lanes type: 1 for StereoLanes, 2 for a pair, 4 for a quad.
+template <typename Lanes>
+constexpr int samplesIn = static_cast<int> (sizeof (Lanes) / sizeof (StereoLanes));
 
-template <int count>
-void baselineGroup (const FoldedWindows& filter, const StereoLanes* first, StereoLanes* sums) noexcept
+// Sums computed side by side, each register with its own chain of adds: one chain alone would
+// leave the adders waiting on each add in turn. Four keep both adders busy at every width.
+constexpr int registersInFlight = 4;
+
+template <typename Lanes, int registers>
+[[gnu::always_inline]] inline void foldedGroup (const FoldedHalfBand& filter, const StereoLanes* first, Lanes* sum) noexcept
 {
-    StereoLanes sum[static_cast<std::size_t> (count)];
-    for (auto& s : sum)
-        s = StereoLanes::zero();
+    constexpr int width = samplesIn<Lanes>;
+    for (int r = 0; r < registers; ++r)
+        sum[r] = Lanes::zero();
 
     for (int j = 0; j < filter.numTaps; ++j)
     {
-        const auto tap = StereoLanes::both (filter.taps[j]);
+        const auto tap = Lanes::both (filter.taps[j]);
         const StereoLanes* older = first + j;
         const StereoLanes* newer = first + filter.span - j;
-        for (int k = 0; k < count; ++k)
-            sum[k] += (older[k] + newer[k]) * tap;
-    }
-
-    for (int k = 0; k < count; ++k)
-        sums[k] = sum[k];
-}
-
-#if VORN_WIDE_FOLDED_SUMS
-// Two consecutive stereo samples are four consecutive doubles: one 256-bit register holds the
-// operands of two sums. Each register's chain of adds waits three cycles or so per add, so four
-// of them (eight sums) keep both adders busy.
-template <int registers>
-__attribute__ ((target ("avx"))) inline void wideGroup (const FoldedWindows& filter, const double* first, double* sums) noexcept
-{
-    constexpr int doublesPerRegister = 4;
-    constexpr int doublesPerSample = 2;
-    __m256d sum[static_cast<std::size_t> (registers)];
-    for (auto& s : sum)
-        s = _mm256_setzero_pd();
-
-    for (int j = 0; j < filter.numTaps; ++j)
-    {
-        const __m256d tap = _mm256_broadcast_sd (filter.taps + j);
-        const double* older = first + doublesPerSample * j;
-        const double* newer = first + doublesPerSample * (filter.span - j);
         for (int r = 0; r < registers; ++r)
-        {
-            const auto folded = _mm256_add_pd (_mm256_loadu_pd (older + doublesPerRegister * r), _mm256_loadu_pd (newer + doublesPerRegister * r));
-            sum[r] = _mm256_add_pd (sum[r], _mm256_mul_pd (folded, tap));
-        }
+            sum[r] = sum[r] + (Lanes::load (older + width * r) + Lanes::load (newer + width * r)) * tap;
     }
-
-    for (int r = 0; r < registers; ++r)
-        _mm256_storeu_pd (sums + doublesPerRegister * r, sum[r]);
 }
 
-__attribute__ ((target ("avx"))) void wideSums (const FoldedWindows& filter, const StereoLanes* first, StereoLanes* sums, int count) noexcept
+template <typename Lanes, int registers>
+[[gnu::always_inline]] inline void upGroup (const FoldedHalfBand& filter, const StereoLanes* first, StereoLanes* output) noexcept
 {
-    constexpr int sumsPerRegister = 2;
-    constexpr int wideRegisters = 4;
-    const auto* in = reinterpret_cast<const double*> (first);
-    auto* out = reinterpret_cast<double*> (sums);
-    constexpr int doublesPerSum = 2;
+    constexpr int width = samplesIn<Lanes>;
+    Lanes sum[static_cast<std::size_t> (registers)];
+    foldedGroup<Lanes, registers> (filter, first, sum);
 
+    const auto centre = Lanes::both (filter.centre);
+    const StereoLanes* middle = first + (filter.span + 1) / 2;
+    for (int r = 0; r < registers; ++r)
+        Lanes::storeInterleaved (sum[r], Lanes::load (middle + width * r) * centre, output + 2 * width * r);
+}
+
+template <typename Lanes, int registers>
+[[gnu::always_inline]] inline void downGroup (const FoldedHalfBand& filter, const StereoLanes* first, const StereoLanes* odds,
+                                              StereoLanes* output) noexcept
+{
+    constexpr int width = samplesIn<Lanes>;
+    Lanes sum[static_cast<std::size_t> (registers)];
+    foldedGroup<Lanes, registers> (filter, first, sum);
+
+    const auto centre = Lanes::both (filter.centre);
+    for (int r = 0; r < registers; ++r)
+        (sum[r] + Lanes::load (odds + width * r) * centre).store (output + width * r);
+}
+
+// Whole groups of registers of the given lanes, then single registers, then one sample at a time:
+// every grouping gives the same bits.
+template <typename Lanes>
+[[gnu::always_inline]] inline void upAll (const FoldedHalfBand& filter, const StereoLanes* first, StereoLanes* output, int count) noexcept
+{
+    constexpr int width = samplesIn<Lanes>;
     int k = 0;
-    for (; k + wideRegisters * sumsPerRegister <= count; k += wideRegisters * sumsPerRegister)
-        wideGroup<wideRegisters> (filter, in + doublesPerSum * k, out + doublesPerSum * k);
-    for (; k + sumsPerRegister <= count; k += sumsPerRegister)
-        wideGroup<1> (filter, in + doublesPerSum * k, out + doublesPerSum * k);
+    for (; k + registersInFlight * width <= count; k += registersInFlight * width)
+        upGroup<Lanes, registersInFlight> (filter, first + k, output + 2 * k);
+    for (; k + width <= count; k += width)
+        upGroup<Lanes, 1> (filter, first + k, output + 2 * k);
+    for (; k < count; ++k)
+        upGroup<StereoLanes, 1> (filter, first + k, output + 2 * k);
+}
 
-    // An odd one left: the baseline's two lanes, which give the same bits.
-    if (k < count)
-        baselineGroup<1> (filter, first + k, sums + k);
+template <typename Lanes>
+[[gnu::always_inline]] inline void downAll (const FoldedHalfBand& filter, const StereoLanes* first, const StereoLanes* odds,
+                                            StereoLanes* output, int count) noexcept
+{
+    constexpr int width = samplesIn<Lanes>;
+    int k = 0;
+    for (; k + registersInFlight * width <= count; k += registersInFlight * width)
+        downGroup<Lanes, registersInFlight> (filter, first + k, odds + k, output + k);
+    for (; k + width <= count; k += width)
+        downGroup<Lanes, 1> (filter, first + k, odds + k, output + k);
+    for (; k < count; ++k)
+        downGroup<StereoLanes, 1> (filter, first + k, odds + k, output + k);
+}
+
+void upBaseline (const FoldedHalfBand& filter, const StereoLanes* first, StereoLanes* output, int count) noexcept
+{
+    upAll<StereoLanes> (filter, first, output, count);
+}
+
+void downBaseline (const FoldedHalfBand& filter, const StereoLanes* first, const StereoLanes* odds, StereoLanes* output, int count) noexcept
+{
+    downAll<StereoLanes> (filter, first, odds, output, count);
+}
+
+#if VORN_STEREO_LANES_PAIR
+VORN_AVX __attribute__ ((flatten)) void upAvx (const FoldedHalfBand& filter, const StereoLanes* first, StereoLanes* output, int count) noexcept
+{
+    upAll<StereoLanesPair> (filter, first, output, count);
+}
+
+VORN_AVX __attribute__ ((flatten)) void downAvx (const FoldedHalfBand& filter, const StereoLanes* first, const StereoLanes* odds,
+                                                 StereoLanes* output, int count) noexcept
+{
+    downAll<StereoLanesPair> (filter, first, odds, output, count);
+}
+#endif
+
+#if VORN_STEREO_LANES_QUAD
+VORN_AVX512 __attribute__ ((flatten)) void upAvx512 (const FoldedHalfBand& filter, const StereoLanes* first, StereoLanes* output, int count) noexcept
+{
+    upAll<StereoLanesQuad> (filter, first, output, count);
+}
+
+VORN_AVX512 __attribute__ ((flatten)) void downAvx512 (const FoldedHalfBand& filter, const StereoLanes* first, const StereoLanes* odds,
+                                                       StereoLanes* output, int count) noexcept
+{
+    downAll<StereoLanesQuad> (filter, first, odds, output, count);
 }
 #endif
 } // namespace
 
-void foldedSumsBaseline (const FoldedWindows& filter, const StereoLanes* first, StereoLanes* sums, int count) noexcept
+const FoldedSumsPath& foldedSumsBaseline() noexcept
 {
-    int k = 0;
-    for (; k + sumsInFlight <= count; k += sumsInFlight)
-        baselineGroup<sumsInFlight> (filter, first + k, sums + k);
-    for (; k < count; ++k)
-        baselineGroup<1> (filter, first + k, sums + k);
+    static constexpr FoldedSumsPath path { upBaseline, downBaseline };
+    return path;
 }
 
-FoldedSumsFunction foldedSumsWide() noexcept
+const FoldedSumsPath* foldedSumsAvx() noexcept
 {
-#if VORN_WIDE_FOLDED_SUMS
+#if VORN_STEREO_LANES_PAIR
     // The check includes the operating system's support for saving the wide registers.
+    static constexpr FoldedSumsPath path { upAvx, downAvx };
     if (__builtin_cpu_supports ("avx"))
-        return wideSums;
+        return &path;
 #endif
     return nullptr;
 }
 
-FoldedSumsFunction foldedSums() noexcept
+const FoldedSumsPath* foldedSumsAvx512() noexcept
 {
-    static const FoldedSumsFunction widest = foldedSumsWide() != nullptr ? foldedSumsWide() : foldedSumsBaseline;
+#if VORN_STEREO_LANES_QUAD
+    static constexpr FoldedSumsPath path { upAvx512, downAvx512 };
+    if (__builtin_cpu_supports ("avx512f"))
+        return &path;
+#endif
+    return nullptr;
+}
+
+const FoldedSumsPath& foldedSums() noexcept
+{
+    static const FoldedSumsPath& widest = foldedSumsAvx512() != nullptr ? *foldedSumsAvx512()
+                                          : foldedSumsAvx() != nullptr  ? *foldedSumsAvx()
+                                                                        : foldedSumsBaseline();
     return widest;
 }
 } // namespace vorn

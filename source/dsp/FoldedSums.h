@@ -4,26 +4,37 @@
 
 namespace vorn
 {
-// The sums of a folded half-band filter over windows that start one sample apart:
-//     sums[k] = sum over j = 0 … numTaps - 1 of (first[k + j] + first[k + span - j]) * taps[j]
-// for k = 0 … count - 1, each sum starting from zero and taking j in rising order. Every
-// implementation keeps that order and uses separate multiplies and adds, so all of them give the
-// same bits; a wider vector unit only computes more sums at once.
-struct FoldedWindows
+// A half-band filter folded in pairs: every other tap is zero and the rest are symmetric about the
+// centre one, so an output takes the folded taps over a window of span + 1 samples and the centre
+// tap once.
+struct FoldedHalfBand
 {
-    const double* taps;
+    const double* taps; // taps 0, 2, 4 … before the centre
     int numTaps;
-    int span;
+    int span; // index of the centre tap
+    double centre;
 };
 
-using FoldedSumsFunction = void (*) (const FoldedWindows& filter, const StereoLanes* first, StereoLanes* sums, int count) noexcept;
+// The folded sums over windows that start one sample apart,
+//     folded[k] = sum over j = 0 … numTaps - 1 of (first[k + j] + first[k + span - j]) * taps[j],
+// each starting from zero and taking j in rising order, finished two ways:
+// - up: output[2k] = folded[k] and output[2k + 1] = first[k + (span + 1) / 2] * centre;
+// - down: output[k] = folded[k] + odds[k] * centre.
+// Every implementation keeps that order and uses separate multiplies and adds, so all of them give
+// the same bits; a wider vector unit only computes more sums at once.
+struct FoldedSumsPath
+{
+    void (*up) (const FoldedHalfBand& filter, const StereoLanes* first, StereoLanes* output, int count) noexcept;
+    void (*down) (const FoldedHalfBand& filter, const StereoLanes* first, const StereoLanes* odds, StereoLanes* output, int count) noexcept;
+};
 
-// Two lanes, on every x86-64 processor.
-void foldedSumsBaseline (const FoldedWindows& filter, const StereoLanes* first, StereoLanes* sums, int count) noexcept;
+// Two lanes (one sum of both channels at a time), on every x86-64 processor.
+const FoldedSumsPath& foldedSumsBaseline() noexcept;
 
-// Four lanes (two sums of both channels at once), or null where the processor lacks them.
-FoldedSumsFunction foldedSumsWide() noexcept;
+// Four lanes (two sums) on AVX, eight (four sums) on AVX-512; null where the processor lacks them.
+const FoldedSumsPath* foldedSumsAvx() noexcept;
+const FoldedSumsPath* foldedSumsAvx512() noexcept;
 
 // The widest this processor runs, chosen once.
-FoldedSumsFunction foldedSums() noexcept;
+const FoldedSumsPath& foldedSums() noexcept;
 } // namespace vorn

@@ -53,18 +53,7 @@ void HalfBandFirStage::upChunk (const StereoLanes* input, StereoLanes* output, i
 {
     const auto two = StereoLanes::both (2.0);
     upHistory.push (input, count, 1, [two] (StereoLanes x) { return x * two; });
-
-    const StereoLanes* first = upHistory.newest (up.span + count);
-    StereoLanes even[chunk];
-    sums (up.windows(), first, even, count);
-
-    const auto centre = StereoLanes::both (up.centre);
-    const int middle = (up.span + 1) / 2;
-    for (int k = 0; k < count; ++k)
-    {
-        output[2 * k] = even[k];
-        output[2 * k + 1] = first[k + middle] * centre;
-    }
+    sums.up (up.folded(), upHistory.newest (up.span + count), output, count);
 }
 
 // Even inputs meet the folded taps; odd inputs only the centre tap, half a window later.
@@ -74,13 +63,8 @@ void HalfBandFirStage::downChunk (const StereoLanes* input, StereoLanes* output,
     downEvenHistory.push (input, count, 2, asIs);
     downOddHistory.push (input + 1, count, 2, asIs);
 
-    sums (down.windows(), downEvenHistory.newest (down.span + count), output, count);
-
-    const auto centre = StereoLanes::both (down.centre);
     const int oddDelay = (down.span + 1) / 2;
-    const StereoLanes* odd = downOddHistory.newest (oddDelay + count);
-    for (int k = 0; k < count; ++k)
-        output[k] += odd[k] * centre;
+    sums.down (down.folded(), downEvenHistory.newest (down.span + count), downOddHistory.newest (oddDelay + count), output, count);
 }
 
 void HalfBandFirStage::processUp (const StereoLanes* input, StereoLanes* output, int numInput) noexcept

@@ -30,7 +30,7 @@ public:
         double centre = 0.0;
         int span = 0; // index of the centre tap; the window it needs holds span + 1 samples
 
-        FoldedWindows windows() const noexcept { return { outer.data(), static_cast<int> (outer.size()), span }; }
+        FoldedHalfBand folded() const noexcept { return { outer.data(), static_cast<int> (outer.size()), span, centre }; }
     };
 
     // Samples taken into the history before their outputs are computed together.
@@ -43,6 +43,6 @@ private:
     FoldedTaps up, down;
     double latency = 0.0;
     MirroredHistory upHistory, downEvenHistory, downOddHistory;
-    FoldedSumsFunction sums = foldedSums();
+    const FoldedSumsPath& sums = foldedSums();
 };
 } // namespace vorn

@@ -20,6 +20,15 @@ struct StereoLanes
     double left() const noexcept { return _mm_cvtsd_f64 (lanes); }
     double right() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (lanes, lanes)); }
 
+    // The same calls as the wider types below, so that one template serves every width.
+    static StereoLanes load (const StereoLanes* one) noexcept { return *one; }
+    void store (StereoLanes* one) const noexcept { *one = *this; }
+    static void storeInterleaved (StereoLanes evens, StereoLanes odds, StereoLanes* two) noexcept
+    {
+        two[0] = evens;
+        two[1] = odds;
+    }
+
     // Both lanes exactly zero (either sign).
     bool isZero() const noexcept { return _mm_movemask_pd (_mm_cmpneq_pd (lanes, _mm_setzero_pd())) == 0; }
 
@@ -47,6 +56,14 @@ struct StereoLanes
 
     double left() const noexcept { return l; }
     double right() const noexcept { return r; }
+
+    static StereoLanes load (const StereoLanes* one) noexcept { return *one; }
+    void store (StereoLanes* one) const noexcept { *one = *this; }
+    static void storeInterleaved (StereoLanes evens, StereoLanes odds, StereoLanes* two) noexcept
+    {
+        two[0] = evens;
+        two[1] = odds;
+    }
 
     bool isZero() const noexcept { return l == 0.0 && r == 0.0; }
 
@@ -87,8 +104,17 @@ struct StereoLanesPair
     __m256d lanes;
 
     VORN_AVX static StereoLanesPair of (StereoLanes low, StereoLanes high) noexcept { return { _mm256_set_m128d (high.lanes, low.lanes) }; }
+    VORN_AVX static StereoLanesPair both (double value) noexcept { return { _mm256_set1_pd (value) }; }
+    VORN_AVX static StereoLanesPair zero() noexcept { return { _mm256_setzero_pd() }; }
     VORN_AVX static StereoLanesPair load (const StereoLanes* two) noexcept { return { _mm256_loadu_pd (reinterpret_cast<const double*> (two)) }; }
     VORN_AVX void store (StereoLanes* two) const noexcept { _mm256_storeu_pd (reinterpret_cast<double*> (two), lanes); }
+
+    // Four samples out, evens and odds taking turns: evens.low, odds.low, evens.high, odds.high.
+    VORN_AVX static void storeInterleaved (StereoLanesPair evens, StereoLanesPair odds, StereoLanes* four) noexcept
+    {
+        StereoLanesPair { _mm256_permute2f128_pd (evens.lanes, odds.lanes, 0x20) }.store (four);
+        StereoLanesPair { _mm256_permute2f128_pd (evens.lanes, odds.lanes, 0x31) }.store (four + 2);
+    }
 
     VORN_AVX StereoLanes low() const noexcept { return { _mm256_castpd256_pd128 (lanes) }; }
     VORN_AVX StereoLanes high() const noexcept { return { _mm256_extractf128_pd (lanes, 1) }; }
@@ -96,6 +122,49 @@ struct StereoLanesPair
     VORN_AVX friend StereoLanesPair operator+ (StereoLanesPair a, StereoLanesPair b) noexcept { return { _mm256_add_pd (a.lanes, b.lanes) }; }
     VORN_AVX friend StereoLanesPair operator- (StereoLanesPair a, StereoLanesPair b) noexcept { return { _mm256_sub_pd (a.lanes, b.lanes) }; }
     VORN_AVX friend StereoLanesPair operator* (StereoLanesPair a, StereoLanesPair b) noexcept { return { _mm256_mul_pd (a.lanes, b.lanes) }; }
+};
+} // namespace vorn
+#endif
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+// Functions that use StereoLanesQuad are compiled for AVX-512 with this, and only called where the
+// processor has it (__builtin_cpu_supports ("avx512f")). AVX-512 has fused multiply-adds, which
+// GCC would otherwise form from a multiply followed by an add; Clang forms them only within one
+// expression, which these helpers never hand it.
+#if defined(__clang__)
+#define VORN_AVX512 __attribute__ ((target ("avx512f")))
+#else
+#define VORN_AVX512 __attribute__ ((target ("avx512f"), optimize ("fp-contract=off")))
+#endif
+#define VORN_STEREO_LANES_QUAD 1
+
+namespace vorn
+{
+// Four StereoLanes side by side in one 512-bit register, oldest in the lowest lanes: four
+// filters (or four outputs of one) on both channels take the instructions one takes with
+// StereoLanes. The same separate multiplies and adds, lane by lane, so the same bits.
+struct StereoLanesQuad
+{
+    __m512d lanes;
+
+    VORN_AVX512 static StereoLanesQuad both (double value) noexcept { return { _mm512_set1_pd (value) }; }
+    VORN_AVX512 static StereoLanesQuad zero() noexcept { return { _mm512_setzero_pd() }; }
+    VORN_AVX512 static StereoLanesQuad load (const StereoLanes* four) noexcept { return { _mm512_loadu_pd (reinterpret_cast<const double*> (four)) }; }
+    VORN_AVX512 void store (StereoLanes* four) const noexcept { _mm512_storeu_pd (reinterpret_cast<double*> (four), lanes); }
+
+    // Eight samples out, evens and odds taking turns: evens[0], odds[0], evens[1], odds[1] …
+    VORN_AVX512 static void storeInterleaved (StereoLanesQuad evens, StereoLanesQuad odds, StereoLanes* eight) noexcept
+    {
+        // Indices 8 and up pick from odds; each sample is two doubles, left then right.
+        const __m512i lower = _mm512_set_epi64 (11, 10, 3, 2, 9, 8, 1, 0);
+        const __m512i upper = _mm512_set_epi64 (15, 14, 7, 6, 13, 12, 5, 4);
+        StereoLanesQuad { _mm512_permutex2var_pd (evens.lanes, lower, odds.lanes) }.store (eight);
+        StereoLanesQuad { _mm512_permutex2var_pd (evens.lanes, upper, odds.lanes) }.store (eight + 4);
+    }
+
+    VORN_AVX512 friend StereoLanesQuad operator+ (StereoLanesQuad a, StereoLanesQuad b) noexcept { return { _mm512_add_pd (a.lanes, b.lanes) }; }
+    VORN_AVX512 friend StereoLanesQuad operator- (StereoLanesQuad a, StereoLanesQuad b) noexcept { return { _mm512_sub_pd (a.lanes, b.lanes) }; }
+    VORN_AVX512 friend StereoLanesQuad operator* (StereoLanesQuad a, StereoLanesQuad b) noexcept { return { _mm512_mul_pd (a.lanes, b.lanes) }; }
 };
 } // namespace vorn
 #endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FilterPhase.h"
 #include "plugin/Parameters.h"
 
 #include <algorithm>
@@ -25,17 +26,9 @@ inline EngineChoice chooseEngine (int quality, int renderQuality, bool minimumPh
     return { std::clamp (index, 0, maxQualityIndex), minimumPhase };
 }
 
-// The filters' phase as the renderer's option takes it and its summaries print it, in UTF-8.
-inline const char* phaseWord (bool minimumPhase, bool english) noexcept
-{
-    if (english)
-        return minimumPhase ? "minimum" : "linear";
-    return minimumPhase ? "m\xc3\xadnima" : "lineal";
-}
-
 inline EngineChoice chooseEngine (const Parameters& parameters, bool offline) noexcept
 {
     return chooseEngine (parameters.quality.getIndex(), parameters.renderQuality.getIndex(),
-                         parameters.phase.getIndex() > 0, offline);
+                         filterPhaseAt (parameters.phase.getIndex()).minimumPhase, offline);
 }
 } // namespace vorn

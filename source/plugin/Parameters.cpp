@@ -1,5 +1,7 @@
 #include "plugin/Parameters.h"
 
+#include "dsp/FilterPhase.h"
+
 namespace vorn
 {
 namespace
@@ -8,14 +10,34 @@ namespace
 constexpr int versionHint = 1;
 
 template <typename Parameter, typename... Arguments>
-Parameter& addToLayout (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id,
+Parameter& addToLayout (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const ParameterInfo& info,
                         Arguments&&... arguments)
 {
-    auto parameter = std::make_unique<Parameter> (juce::ParameterID { id, versionHint },
+    auto parameter = std::make_unique<Parameter> (juce::ParameterID { info.id, versionHint }, info.hostName,
                                                   std::forward<Arguments> (arguments)...);
     auto& reference = *parameter;
     layout.add (std::move (parameter));
     return reference;
+}
+
+juce::AudioParameterFloat& addNumber (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id)
+{
+    const auto& info = parameterInfo (id);
+    return addToLayout<juce::AudioParameterFloat> (layout, info, juce::NormalisableRange<float> (info.minimum, info.maximum, info.step),
+                                                   info.defaultValue, juce::AudioParameterFloatAttributes().withLabel (info.unit));
+}
+
+juce::AudioParameterChoice& addChoice (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id,
+                                       const juce::StringArray& choices)
+{
+    const auto& info = parameterInfo (id);
+    return addToLayout<juce::AudioParameterChoice> (layout, info, choices, juce::roundToInt (info.defaultValue));
+}
+
+juce::AudioParameterBool& addToggle (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id)
+{
+    const auto& info = parameterInfo (id);
+    return addToLayout<juce::AudioParameterBool> (layout, info, info.defaultValue > 0.0f);
 }
 
 juce::StringArray modeChoices()
@@ -33,15 +55,12 @@ juce::StringArray renderQualityChoices()
     return names;
 }
 
-// The unit of each float parameter, for hosts that show or declare one.
-juce::AudioParameterFloatAttributes decibels()
+juce::StringArray phaseChoices()
 {
-    return juce::AudioParameterFloatAttributes().withLabel ("dB");
-}
-
-juce::AudioParameterFloatAttributes percent()
-{
-    return juce::AudioParameterFloatAttributes().withLabel ("%");
+    juce::StringArray names;
+    for (const auto& info : filterPhases)
+        names.add (juce::String::fromUTF8 (info.hostName));
+    return names;
 }
 } // namespace
 
@@ -52,24 +71,15 @@ const juce::StringArray& qualityNames()
 }
 
 Parameters::Parameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout)
-    : ceiling (addToLayout<juce::AudioParameterFloat> (layout, ParameterIds::ceiling, "Techo",
-                                                       juce::NormalisableRange<float> (-24.0f, 0.0f, 0.01f), 0.0f,
-                                                       decibels())),
-      mode (addToLayout<juce::AudioParameterChoice> (layout, ParameterIds::mode, "Modo", modeChoices(), 0)),
-      softness (addToLayout<juce::AudioParameterFloat> (layout, ParameterIds::softness, "Suavidad",
-                                                        juce::NormalisableRange<float> (0.0f, 100.0f, 0.0f), 50.0f,
-                                                        percent())),
-      gain (addToLayout<juce::AudioParameterFloat> (layout, ParameterIds::gain, "Ganancia",
-                                                    juce::NormalisableRange<float> (-12.0f, 24.0f, 0.01f), 0.0f,
-                                                    decibels())),
-      quality (addToLayout<juce::AudioParameterChoice> (layout, ParameterIds::quality, "Calidad", qualityNames(), 2)),
-      renderQuality (addToLayout<juce::AudioParameterChoice> (layout, ParameterIds::renderQuality, "Calidad render",
-                                                              renderQualityChoices(), 0)),
-      phase (addToLayout<juce::AudioParameterChoice> (
-          layout, ParameterIds::phase, "Fase",
-          juce::StringArray { "LINEAL", juce::String (juce::CharPointer_UTF8 ("M\xc3\x8dNIMA")) }, 0)),
-      delta (addToLayout<juce::AudioParameterBool> (layout, ParameterIds::delta, "Delta", false)),
-      bypass (addToLayout<juce::AudioParameterBool> (layout, ParameterIds::bypass, "Bypass", false))
+    : ceiling (addNumber (layout, ParameterIds::ceiling)),
+      mode (addChoice (layout, ParameterIds::mode, modeChoices())),
+      softness (addNumber (layout, ParameterIds::softness)),
+      gain (addNumber (layout, ParameterIds::gain)),
+      quality (addChoice (layout, ParameterIds::quality, qualityNames())),
+      renderQuality (addChoice (layout, ParameterIds::renderQuality, renderQualityChoices())),
+      phase (addChoice (layout, ParameterIds::phase, phaseChoices())),
+      delta (addToggle (layout, ParameterIds::delta)),
+      bypass (addToggle (layout, ParameterIds::bypass))
 {
 }
 } // namespace vorn

@@ -1,35 +1,19 @@
 #pragma once
 
 #include "dsp/ClipMode.h"
+#include "plugin/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace vorn
 {
-// The nine host parameters' identifiers, as the state code, the presets and the tests name them.
-// They are stored in hosts' projects and in preset files: never rename them.
-namespace ParameterIds
-{
-inline constexpr const char* ceiling = "techo";
-inline constexpr const char* mode = "modo";
-inline constexpr const char* softness = "suavidad";
-inline constexpr const char* gain = "ganancia";
-inline constexpr const char* quality = "calidad";
-inline constexpr const char* renderQuality = "calidad_render";
-inline constexpr const char* phase = "fase";
-inline constexpr const char* delta = "delta";
-inline constexpr const char* bypass = "bypass";
-
-inline constexpr int count = 9;
-} // namespace ParameterIds
-
 inline constexpr int maxQualityIndex = 8; // x256
 
 // "x1" ... "x256": the choices of the live quality, and of the render quality after "IGUAL".
 const juce::StringArray& qualityNames();
 
-// The plug-in's parameters, declared once. Building this adds each parameter to the layout the
-// processor's parameter state is made from, in the order hosts list them, and keeps a typed
+// The plug-in's parameters, made from their table. Building this adds each parameter to the layout
+// the processor's parameter state is made from, in the order hosts list them, and keeps a typed
 // reference to it: the audio thread reads `ceiling.get()` or `mode.getIndex()` (one atomic load,
 // no look-up), the interface attaches its controls to them, the renderer reads their ranges.
 struct Parameters

@@ -1,6 +1,6 @@
 #include "state/PresetScope.h"
 
-#include "plugin/Parameters.h"
+#include "plugin/ParameterTable.h"
 #include "plugin/PluginProcessor.h"
 
 #include <algorithm>
@@ -22,8 +22,8 @@ juce::RangedAudioParameter* presetParameter (juce::AudioProcessorParameter* para
     if (ranged == nullptr)
         return nullptr;
 
-    const auto& id = ranged->getParameterID();
-    return id == ParameterIds::bypass || id == ParameterIds::delta ? nullptr : ranged;
+    const auto* info = findParameterInfo (ranged->getParameterID().toRawUTF8());
+    return info != nullptr && info->setByPresets ? ranged : nullptr;
 }
 
 Values defaultValues (const juce::Array<juce::AudioProcessorParameter*>& parameters)

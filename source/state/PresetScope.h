@@ -13,8 +13,8 @@ class VornAudioProcessor;
 // values it gives them, and the undo step it forms.
 namespace PresetScope
 {
-// The parameter as a ranged one when presets set it, else null: "bypass" and "delta" always stay
-// where the user left them.
+// The parameter as a ranged one when presets set it (as the parameters' table says), else null:
+// bypass and DELTA always stay where the user left them.
 juce::RangedAudioParameter* presetParameter (juce::AudioProcessorParameter* parameter);
 
 // The normalised value a preset gives each parameter it sets, in the processor's order.

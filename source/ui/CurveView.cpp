@@ -15,7 +15,6 @@ namespace vorn
 {
 namespace
 {
-constexpr float cornerSize = 3.0f;
 constexpr juce::uint8 backgroundAlpha = 0xe6;
 constexpr float plotLeft = 8.0f;
 constexpr float plotTop = 22.0f;
@@ -74,7 +73,7 @@ void CurveView::paint (juce::Graphics& g)
     const auto shape = makeClipShape (parameters.clipMode(), parameters.softness.get() / 100.0);
 
     g.setColour (Palette::raised.withAlpha (backgroundAlpha));
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerSize);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), Palette::cornerSize);
 
     g.setColour (Palette::textDim);
     g.setFont (boldFont (titleFontHeight));

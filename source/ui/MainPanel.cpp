@@ -48,7 +48,7 @@ MainPanel::MainPanel (VornAudioProcessor& p)
                 Palette::text, gainText, PanelTexts::gainHint.spanish, PanelTexts::gainHint.english),
       inputMeter ("IN"),
       outputMeter ("OUT"),
-      deltaButton ("DELTA"),
+      deltaButton (PanelTexts::deltaFace.current()),
       aButton ("A"),
       bButton ("B"),
       undoButton (juce::String::fromUTF8 (PanelTexts::undoFace)),
@@ -201,6 +201,7 @@ std::vector<juce::Rectangle<int>> MainPanel::valueTextAreas() const
 void MainPanel::applyLanguage()
 {
     languageButton.setButtonText (PanelTexts::languageFace.current());
+    deltaButton.setButtonText (PanelTexts::deltaFace.current());
     waveView.applyLanguage();
     for (const auto& info : clipModes)
         modeButton (info.mode).setButtonText (PanelTexts::modeFace (info.mode).current());

@@ -54,6 +54,14 @@ public:
     // Renews the texts that buttons keep (the others are chosen when painted or built).
     void applyLanguage();
 
+    // Where each child sits on the panel: resized() places them there.
+    struct Placement
+    {
+        juce::Component* child;
+        juce::Rectangle<int> bounds;
+    };
+    std::vector<Placement> placements();
+
     // Where the panel and its parts print values, in the panel's coordinates: hints keep clear of them.
     std::vector<juce::Rectangle<int>> valueTextAreas() const;
 

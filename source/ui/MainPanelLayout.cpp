@@ -6,25 +6,34 @@
 
 namespace vorn
 {
+std::vector<MainPanel::Placement> MainPanel::placements()
+{
+    std::vector<Placement> places {
+        { &tipsButton, PanelLayout::tipsButton },
+        { &languageButton, PanelLayout::languageButton },
+        { &qualityButton, PanelLayout::qualityButton },
+        { &presetButton, PanelLayout::presetButton },
+        { &aButton, PanelLayout::aButton },
+        { &bButton, PanelLayout::bButton },
+        { &undoButton, PanelLayout::undoButton },
+        { &redoButton, PanelLayout::redoButton },
+        { &waveView, PanelLayout::waveView },
+        { &inputMeter, PanelLayout::inputMeter },
+        { &outputMeter, PanelLayout::outputMeter },
+        { &ceilingKnob, PanelLayout::ceilingKnob },
+        { &curveView, PanelLayout::curveView },
+        { &softnessKnob, PanelLayout::softnessKnob },
+        { &gainKnob, PanelLayout::gainKnob },
+        { &deltaButton, PanelLayout::deltaButton },
+    };
+    for (size_t i = 0; i < modeButtons.size(); ++i)
+        places.push_back ({ &modeButtons[i], PanelLayout::modeButton (static_cast<int> (i)) });
+    return places;
+}
+
 void MainPanel::resized()
 {
-    tipsButton.setBounds (PanelLayout::tipsButton);
-    languageButton.setBounds (PanelLayout::languageButton);
-    qualityButton.setBounds (PanelLayout::qualityButton);
-    presetButton.setBounds (PanelLayout::presetButton);
-    aButton.setBounds (PanelLayout::aButton);
-    bButton.setBounds (PanelLayout::bButton);
-    undoButton.setBounds (PanelLayout::undoButton);
-    redoButton.setBounds (PanelLayout::redoButton);
-    waveView.setBounds (PanelLayout::waveView);
-    inputMeter.setBounds (PanelLayout::inputMeter);
-    outputMeter.setBounds (PanelLayout::outputMeter);
-    ceilingKnob.setBounds (PanelLayout::ceilingKnob);
-    for (size_t i = 0; i < modeButtons.size(); ++i)
-        modeButtons[i].setBounds (PanelLayout::modeButton (static_cast<int> (i)));
-    curveView.setBounds (PanelLayout::curveView);
-    softnessKnob.setBounds (PanelLayout::softnessKnob);
-    gainKnob.setBounds (PanelLayout::gainKnob);
-    deltaButton.setBounds (PanelLayout::deltaButton);
+    for (const auto& [child, bounds] : placements())
+        child->setBounds (bounds);
 }
 } // namespace vorn

@@ -50,7 +50,7 @@ void MainPanel::paint (juce::Graphics& g)
     paintMeterColumn (g);
 
     g.setColour (Palette::panel);
-    g.fillRoundedRectangle (PanelLayout::bottomStrip, PanelLayout::cornerSize);
+    g.fillRoundedRectangle (PanelLayout::bottomStrip, Palette::cornerSize);
 
     g.setColour (Palette::textDim);
     g.setFont (boldFont (smallFontHeight));
@@ -60,7 +60,7 @@ void MainPanel::paint (juce::Graphics& g)
 void MainPanel::paintMeterColumn (juce::Graphics& g) const
 {
     g.setColour (Palette::panel);
-    g.fillRoundedRectangle (PanelLayout::meterColumn.toFloat(), PanelLayout::cornerSize);
+    g.fillRoundedRectangle (PanelLayout::meterColumn.toFloat(), Palette::cornerSize);
 
     g.setColour (Palette::textDim);
     g.setFont (boldFont (latencyCaptionFontHeight));

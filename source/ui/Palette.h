@@ -15,5 +15,8 @@ inline const juce::Colour textDim { 0xff86979c };    // secondary text
 inline const juce::Colour grey { 0xffc9cfd2 };       // output peaks, the meter fill, the softness arc
 inline const juce::Colour blue { 0xff5a8cff };       // the ceiling, what was cut, lit buttons, focus
 inline const juce::Colour red { 0xffff4a3d };        // anything over 0 dBFS
+
+// The rounding of every panel's corners: the main panel's strips, the views, the renderer's picture.
+inline constexpr float cornerSize = 3.0f;
 } // namespace Palette
 } // namespace vorn

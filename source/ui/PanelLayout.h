@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/ClipMode.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace vorn
@@ -44,7 +46,7 @@ inline constexpr int deltaWidth = 80, deltaHeight = 26;
 
 inline constexpr int ceilingX = 24;
 inline constexpr int modesX = ceilingX + ceilingWidth + gap;
-inline constexpr int softnessX = modesX + 3 * modePitch + modeWidth + gap;
+inline constexpr int softnessX = modesX + (clipModeCount - 1) * modePitch + modeWidth + gap;
 inline constexpr int gainX = softnessX + knobWidth + gap;
 inline constexpr int deltaX = gainX + knobWidth + gap;
 } // namespace BottomRow
@@ -62,7 +64,6 @@ inline juce::Rectangle<int> modeButton (int index)
 }
 
 // What the panel paints itself.
-inline constexpr float cornerSize = 3.0f;
 inline const juce::Rectangle<float> emblem { 14.0f, 10.0f, 30.0f, 30.0f };
 inline const juce::Rectangle<float> title { 52.0f, 8.0f, 100.0f, 34.0f };
 inline const juce::Rectangle<float> subtitle { 130.0f, 8.0f, 100.0f, 34.0f };

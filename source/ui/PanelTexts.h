@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ClipMode.h"
+#include "plugin/ParameterTable.h"
 #include "ui/BilingualText.h"
 
 #include <iterator>
@@ -11,9 +12,15 @@ namespace vorn
 // and hints that they set themselves live with those components.
 namespace PanelTexts
 {
-inline constexpr BilingualText ceilingCaption { "TECHO", "CEILING" };
-inline constexpr BilingualText softnessCaption { "SUAVIDAD", "SOFTNESS" };
-inline constexpr BilingualText gainCaption { "GANANCIA", "GAIN" };
+// A parameter's name as the interface shows it, from the parameters' table.
+constexpr BilingualText parameterCaption (const char* id)
+{
+    return { parameterInfo (id).spanishCaption, parameterInfo (id).englishCaption };
+}
+
+inline constexpr BilingualText ceilingCaption = parameterCaption (ParameterIds::ceiling);
+inline constexpr BilingualText softnessCaption = parameterCaption (ParameterIds::softness);
+inline constexpr BilingualText gainCaption = parameterCaption (ParameterIds::gain);
 
 inline constexpr BilingualText ceilingHint {
     "Hasta dónde llega la señal: lo que pasa de aquí se recorta. Bajarlo solo baja el techo (no sube el volumen).",
@@ -77,8 +84,9 @@ inline constexpr BilingualText redoHint { "Rehacer (Ctrl + Y)", "Redo (Ctrl + Y)
 inline constexpr BilingualText tipsHint { "Enciende o apaga estas ayudas.", "Turn these hints on or off." };
 
 inline constexpr BilingualText languageFace { "ES", "EN" }; // the language in use, not the next one
-inline constexpr BilingualText qualityCaption { "CALIDAD", "QUALITY" };
-inline constexpr BilingualText modeCaption { "MODO", "MODE" };
+inline constexpr BilingualText qualityCaption = parameterCaption (ParameterIds::quality);
+inline constexpr BilingualText modeCaption = parameterCaption (ParameterIds::mode);
+inline constexpr BilingualText deltaFace = parameterCaption (ParameterIds::delta);
 inline constexpr BilingualText overCeilingWarning { "PASA DEL\nTECHO", "OVER THE\nCEILING" };
 inline constexpr BilingualText latencyCaption { "LATENCIA", "LATENCY" }; // over the readout in ms
 

@@ -1,23 +1,23 @@
 #include "ui/QualityMenu.h"
 
+#include "dsp/FilterPhase.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/BilingualText.h"
+#include "ui/PanelTexts.h"
 #include "ui/ParameterGesture.h"
 
 namespace vorn
 {
 namespace
 {
-constexpr int phaseChoices = 2;
 constexpr int renderChoices = maxQualityIndex + 2; // "same as playback", then every factor
 
-constexpr BilingualText renderTitle { "RENDER", "RENDER" };
 constexpr BilingualText sameAsPlayback { "IGUAL", "SAME" };
-constexpr BilingualText phaseTitle { "FASE", "PHASE" };
-constexpr BilingualText phaseNames[phaseChoices] {
-    { "LINEAL", "LINEAR" },
-    { "MÍNIMA (menos latencia)", "MINIMUM (less latency)" },
-};
+
+BilingualText menuName (const FilterPhaseInfo& info) noexcept
+{
+    return { info.spanishMenu, info.englishMenu };
+}
 
 bool inRange (int itemId, int base, int choices) noexcept
 {
@@ -42,12 +42,12 @@ juce::PopupMenu QualityMenu::build (const VornAudioProcessor& processor)
     render.addItem (renderQualityBase, sameAsPlayback.current(), true, renderQuality == 0);
     for (int i = 0; i <= maxQualityIndex; ++i)
         render.addItem (renderQualityBase + 1 + i, qualityNames()[i], true, renderQuality == i + 1);
-    menu.addSubMenu (renderTitle.current(), render);
+    menu.addSubMenu (PanelTexts::parameterCaption (ParameterIds::renderQuality).current(), render);
 
     juce::PopupMenu phaseMenu;
-    for (int i = 0; i < phaseChoices; ++i)
-        phaseMenu.addItem (phaseBase + i, phaseNames[i].current(), true, phase == i);
-    menu.addSubMenu (phaseTitle.current(), phaseMenu);
+    for (int i = 0; i < filterPhaseCount; ++i)
+        phaseMenu.addItem (phaseBase + i, menuName (filterPhaseAt (i)).current(), true, phase == i);
+    menu.addSubMenu (PanelTexts::parameterCaption (ParameterIds::phase).current(), phaseMenu);
 
     return menu;
 }
@@ -59,7 +59,7 @@ void QualityMenu::apply (VornAudioProcessor& processor, int itemId)
         setParameterAsGesture (parameters.quality, static_cast<float> (itemId - qualityBase));
     else if (inRange (itemId, renderQualityBase, renderChoices))
         setParameterAsGesture (parameters.renderQuality, static_cast<float> (itemId - renderQualityBase));
-    else if (inRange (itemId, phaseBase, phaseChoices))
+    else if (inRange (itemId, phaseBase, filterPhaseCount))
         setParameterAsGesture (parameters.phase, static_cast<float> (itemId - phaseBase));
 }
 } // namespace vorn

@@ -16,8 +16,6 @@ namespace
 {
 using WavePlot::decibelsOf;
 
-constexpr float cornerSize = 3.0f;
-
 constexpr float redNumberSpacing = 40.0f; // within this distance only the loudest peak is labelled
 // The number's box, relative to the peak's column and height.
 constexpr float redNumberLeft = -22.0f;
@@ -87,7 +85,7 @@ void WaveView::paint (juce::Graphics& g)
     const WaveColumns columns (history, seconds, layout.plotWidth);
 
     g.setColour (Palette::panel);
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerSize);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), Palette::cornerSize);
 
     WavePlot::paintGrid (g, layout.scale(), WaveGeometry::plotLeft, layout.plotWidth,
                          ceilingTag.areaBeside (layout.plotRight(), layout.yForDb (ceilingDb())).getVerticalRange());

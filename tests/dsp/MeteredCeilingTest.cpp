@@ -4,6 +4,7 @@
 // the Nyquist frequency. The interface's own output meter must agree with libebur128.
 
 #include "dsp/BrightMaterial.h"
+#include "dsp/ClipMode.h"
 #include "dsp/FullBandTruePeak.h"
 #include "dsp/StandardTruePeak.h"
 #include "support/ProcessorFixture.h"
@@ -22,7 +23,6 @@ namespace
 constexpr int blockSize = 512;
 constexpr double driveDb = 12.0;
 constexpr double ceilingsDb[] = { 0.0, -1.0, -6.0 };
-constexpr int modeCount = 4;
 
 // Enough silence after the material for the filters' ringing to come out too.
 constexpr int tailBeyondLatency = 2048;
@@ -165,6 +165,8 @@ TEST (StandardTruePeak, ReadsAnInterSamplePeak)
 
 TEST_P (MeteredCeiling, BrightMaterialDrivenOverStaysUnderTheCeiling)
 {
+    // The modes take turns over the materials and ceilings: every mode gets at least one turn.
+    static_assert (static_cast<int> (std::size (brightmaterial::brightMaterials) + std::size (ceilingsDb)) - 1 >= clipModeCount);
     const auto setup = GetParam();
     for (size_t m = 0; m < std::size (brightmaterial::brightMaterials); ++m)
     {
@@ -174,7 +176,7 @@ TEST_P (MeteredCeiling, BrightMaterialDrivenOverStaysUnderTheCeiling)
         double worstMeterDifference = 0.0;
         for (size_t c = 0; c < std::size (ceilingsDb); ++c)
         {
-            const int mode = static_cast<int> (m + c) % modeCount;
+            const int mode = static_cast<int> (m + c) % clipModeCount;
             const auto reading = measureOutput (setup, material, ceilingsDb[c], mode);
             const double meterDifference = reading.meterDb - reading.standardDb;
             std::printf ("%-22s ceiling %+2.0f dB, mode %d, %-11s: libebur128 %+.3f, full band %+.3f, meter %+.3f dB re ceiling\n",

@@ -1,3 +1,4 @@
+#include "dsp/ClipMode.h"
 #include "dsp/Decibels.h"
 #include "dsp/SteadyCurve.h"
 
@@ -45,16 +46,16 @@ TEST (SteadyCurve, WidePathGivesTheBaselineBits)
     while (input.size() < 333)
         input.push_back ((random.nextBool() ? 1.0 : -1.0) * decibelsToGain (ceilingDb - 60.0 + 80.0 * random.nextDouble()));
 
-    for (const auto mode : { ClipMode::hard, ClipMode::classic, ClipMode::pro, ClipMode::hybrid })
+    for (const auto& info : clipModes)
         for (const double softness : { 0.0, 0.02, 0.37, 0.5, 0.77, 1.0 })
             for (const bool delta : { false, true })
             {
-                const auto curve = steadyCurveFor (mode, softness, ceilingDb, delta);
+                const auto curve = steadyCurveFor (info.mode, softness, ceilingDb, delta);
                 auto expected = input, actual = input;
                 steadyCurveBaseline (curve, expected.data(), static_cast<int> (expected.size()));
                 wide (curve, actual.data(), static_cast<int> (actual.size()));
                 EXPECT_EQ (std::memcmp (expected.data(), actual.data(), expected.size() * sizeof (double)), 0)
-                    << infoFor (mode).englishName << ", softness " << softness << ", delta " << delta;
+                    << info.englishName << ", softness " << softness << ", delta " << delta;
             }
 }
 } // namespace vorn

@@ -3,6 +3,8 @@
 
 #include "RenderRun.h"
 
+#include "plugin/ParameterTable.h"
+
 namespace vorn
 {
 using namespace RenderRun;
@@ -92,6 +94,27 @@ TEST_F (Options, VersionIsPrinted)
     const auto run = render ({ "--version" });
     EXPECT_EQ (run.exitCode, 0);
     EXPECT_TRUE (run.output.startsWith ("vorn-render " VORN_VERSION)) << run.output;
+}
+
+// A parameter the table gives an option is one the renderer takes and its help lists, in its unit.
+TEST_F (Options, TheHelpListsEveryParameterOptionOfTheTable)
+{
+    const auto run = render ({ "--help" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    for (const auto& info : parameterTable)
+    {
+        if (info.option == nullptr)
+            continue;
+        const auto name = "--" + juce::String (info.option);
+        const auto line = run.output.fromFirstOccurrenceOf ("\n  " + name + (info.optionValue != nullptr ? " " + juce::String (info.optionValue) : juce::String()) + " ", false, false)
+                              .upToFirstOccurrenceOf ("\n", false, false);
+        EXPECT_TRUE (line.isNotEmpty()) << name << " is missing from:\n"
+                                        << run.output;
+        if (info.kind == ParameterKind::number)
+        {
+            EXPECT_TRUE (line.contains (juce::String (" ") + info.unit + " (default ")) << line;
+        }
+    }
 }
 
 TEST_F (Options, CeilingGainAndDeltaShapeTheOutput)

@@ -6,6 +6,7 @@
 #include "ui/Knob.h"
 #include "ui/LatencyReadout.h"
 #include "ui/Palette.h"
+#include "ui/PanelLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -24,34 +25,7 @@ int pixelsOf (const juce::Image& image, juce::Rectangle<int> area, juce::Colour 
 
 TEST_F (PanelFace, PlacesEveryChildAtItsFixedPlace)
 {
-    struct Place
-    {
-        juce::Component* child;
-        juce::Rectangle<int> bounds;
-    };
-    const Place places[] {
-        { &panel->tipsButton, { 862, 14, 24, 22 } },
-        { &panel->languageButton, { 822, 14, 36, 22 } },
-        { &panel->qualityButton, { 700, 14, 46, 22 } },
-        { &panel->presetButton, { 236, 14, 150, 22 } },
-        { &panel->aButton, { 392, 14, 24, 22 } },
-        { &panel->bButton, { 418, 14, 24, 22 } },
-        { &panel->undoButton, { 450, 14, 22, 22 } },
-        { &panel->redoButton, { 474, 14, 22, 22 } },
-        { &panel->waveView, { 14, 52, 774, 316 } },
-        { &panel->inputMeter, { 806, 60, 32, 250 } },
-        { &panel->outputMeter, { 844, 60, 32, 250 } },
-        { &panel->ceilingKnob, { 24, 382, 104, 120 } },
-        { &panel->modeButtons[0], { 192, 429, 62, 24 } },
-        { &panel->modeButtons[1], { 256, 429, 62, 24 } },
-        { &panel->modeButtons[2], { 320, 429, 62, 24 } },
-        { &panel->modeButtons[3], { 384, 429, 62, 24 } },
-        { &panel->curveView, { 28, 86, 150, 120 } },
-        { &panel->softnessKnob, { 510, 382, 78, 120 } },
-        { &panel->gainKnob, { 652, 382, 78, 120 } },
-        { &panel->deltaButton, { 794, 428, 80, 26 } },
-    };
-
+    const auto places = panel->placements();
     for (const auto& place : places)
     {
         EXPECT_EQ (place.child->getParentComponent(), panel.get());
@@ -61,7 +35,29 @@ TEST_F (PanelFace, PlacesEveryChildAtItsFixedPlace)
 
     // Apart from those only the tooltip window lives on the panel.
     const int tooltipWindows = panel->tooltipWindow != nullptr ? 1 : 0;
-    EXPECT_EQ (panel->getNumChildComponents(), static_cast<int> (std::size (places)) + tooltipWindows);
+    EXPECT_EQ (panel->getNumChildComponents(), static_cast<int> (places.size()) + tooltipWindows);
+}
+
+// However many modes and controls there are, the layout keeps every one on the panel and clear of
+// the others; only the curve view sits on the wave view, by design.
+TEST_F (PanelFace, EveryChildIsOnThePanelAndClearOfTheOthers)
+{
+    const auto places = panel->placements();
+    const juce::Rectangle<int> face { PanelLayout::width, PanelLayout::height };
+    for (size_t i = 0; i < places.size(); ++i)
+    {
+        EXPECT_TRUE (face.contains (places[i].bounds)) << places[i].child->getName() << " " << places[i].bounds.toString();
+        for (size_t j = i + 1; j < places.size(); ++j)
+        {
+            const bool curveOnWave = (places[i].child == &panel->curveView && places[j].child == &panel->waveView)
+                                     || (places[i].child == &panel->waveView && places[j].child == &panel->curveView);
+            if (curveOnWave)
+                continue;
+            EXPECT_FALSE (places[i].bounds.intersects (places[j].bounds))
+                << places[i].bounds.toString() << " and " << places[j].bounds.toString();
+        }
+    }
+    EXPECT_TRUE (PanelLayout::waveView.contains (PanelLayout::curveView));
 }
 
 TEST_F (PanelFace, TheCurveViewLiesAboveTheWaveView)
@@ -79,8 +75,8 @@ TEST_F (PanelFace, ShowsTitleCaptionsAndReadoutInTheirPlacesAndColours)
         const auto image = Pixels::paint (*panel, Palette::background, false);
 
         EXPECT_TRUE (Pixels::near (image.getPixelAt (3, 3), Palette::background));
-        EXPECT_GT (pixelsOf (image, { 52, 8, 100, 34 }, Palette::text), 40) << "the title";
-        EXPECT_GT (pixelsOf (image, { 130, 8, 100, 34 }, Palette::textDim), 10) << "the subtitle";
+        EXPECT_GT (pixelsOf (image, PanelLayout::title.toNearestInt(), Palette::text), 40) << "the title";
+        EXPECT_GT (pixelsOf (image, PanelLayout::subtitle.toNearestInt(), Palette::textDim), 10) << "the subtitle";
         EXPECT_EQ (pixelsOf (image, { 232, 8, 400, 34 }, Palette::textDim), 0) << "nothing until the quality caption";
 
         // The meter column and the bottom strip are panels on the background.
@@ -94,13 +90,13 @@ TEST_F (PanelFace, ShowsTitleCaptionsAndReadoutInTheirPlacesAndColours)
             return Pixels::showsText (image, area, text, font, colour, justification, behind,
                                       area.getSmallestIntegerContainer().reduced (3, 0));
         };
-        EXPECT_TRUE (fontIs (english ? "QUALITY" : "CALIDAD", { 640, 14, 56, 22 }, boldFont (11), Palette::textDim,
+        EXPECT_TRUE (fontIs (english ? "QUALITY" : "CALIDAD", PanelLayout::qualityCaption, boldFont (11), Palette::textDim,
                              juce::Justification::centredRight, Palette::background));
-        EXPECT_TRUE (fontIs (english ? "MODE" : "MODO", { 192, 382, 200, 16 }, boldFont (10), Palette::textDim,
+        EXPECT_TRUE (fontIs (english ? "MODE" : "MODO", PanelLayout::modeCaption, boldFont (10), Palette::textDim,
                              juce::Justification::centredLeft, Palette::panel));
-        EXPECT_TRUE (fontIs (english ? "LATENCY" : "LATENCIA", { 796, 338, 90, 12 }, boldFont (9), Palette::textDim,
+        EXPECT_TRUE (fontIs (english ? "LATENCY" : "LATENCIA", PanelLayout::latencyCaption, boldFont (9), Palette::textDim,
                              juce::Justification::centred, Palette::panel));
-        EXPECT_TRUE (fontIs ("1.5 ms", { 796, 350, 90, 16 }, regularFont (10), Palette::textDim,
+        EXPECT_TRUE (fontIs ("1.5 ms", PanelLayout::latencyReadout, regularFont (10), Palette::textDim,
                              juce::Justification::centred, Palette::panel));
     }
 }
@@ -138,7 +134,7 @@ TEST_F (PanelFace, TheDialsCaptionsValuesAndButtonsOfTheBottomRowShareOneGrid)
         EXPECT_EQ (inkRows (inPanel (*knob, knob->valueTextArea()), Palette::text).getEnd(), valueInk.getEnd()) << "value";
     }
     EXPECT_GT (ceiling.slider.getHeight(), panel->softnessKnob.slider.getHeight()) << "the ceiling stands out by size";
-    EXPECT_EQ (inkRows ({ 192, 382, 200, 16 }, Palette::textDim), captionInk) << "the mode caption";
+    EXPECT_EQ (inkRows (PanelLayout::modeCaption.toNearestInt(), Palette::textDim), captionInk) << "the mode caption";
 
     for (const auto& button : panel->modeButtons)
         EXPECT_EQ (button.getBounds().getCentreY(), dialCentre);
@@ -147,7 +143,7 @@ TEST_F (PanelFace, TheDialsCaptionsValuesAndButtonsOfTheBottomRowShareOneGrid)
     // The same distance between neighbouring groups, DELTA included.
     const int gaps[] {
         panel->modeButtons[0].getX() - ceiling.getRight(),
-        panel->softnessKnob.getX() - panel->modeButtons[3].getRight(),
+        panel->softnessKnob.getX() - panel->modeButtons.back().getRight(),
         panel->gainKnob.getX() - panel->softnessKnob.getRight(),
         panel->deltaButton.getX() - panel->gainKnob.getRight(),
     };
@@ -158,7 +154,7 @@ TEST_F (PanelFace, TheDialsCaptionsValuesAndButtonsOfTheBottomRowShareOneGrid)
 TEST_F (PanelFace, TheEmblemIsDrawnInGoldAtTheTopLeft)
 {
     const auto image = Pixels::paint (*panel, Palette::background, false);
-    EXPECT_GT (pixelsOf (image, { 14, 10, 30, 30 }, juce::Colour (0xffd7b579)), 30);
+    EXPECT_GT (pixelsOf (image, PanelLayout::emblem.toNearestInt(), juce::Colour (0xffd7b579)), 30);
     EXPECT_EQ (pixelsOf (image, { 0, 0, 14, 52 }, juce::Colour (0xffd7b579)), 0);
 }
 
@@ -167,7 +163,7 @@ TEST_F (PanelFace, TheWarningShowsOnlyWhileItsTicksLast)
     for (const bool english : { false, true })
     {
         ScopedLanguage language (english);
-        const juce::Rectangle<int> warning { 796, 311, 90, 26 };
+        const auto warning = PanelLayout::overCeilingWarning;
 
         panel->overHoldTicks = 0;
         EXPECT_EQ (pixelsOf (Pixels::paint (*panel, Palette::background, false), warning, Palette::red), 0);
@@ -175,8 +171,8 @@ TEST_F (PanelFace, TheWarningShowsOnlyWhileItsTicksLast)
         panel->overHoldTicks = 1;
         const auto image = Pixels::paint (*panel, Palette::background, false);
         EXPECT_GT (pixelsOf (image, warning, Palette::red), 20);
-        EXPECT_EQ (pixelsOf (image, image.getBounds().withTrimmedTop (337), Palette::red)
-                       + pixelsOf (image, image.getBounds().withBottom (311), Palette::red),
+        EXPECT_EQ (pixelsOf (image, image.getBounds().withTrimmedTop (warning.getBottom()), Palette::red)
+                       + pixelsOf (image, image.getBounds().withBottom (warning.getY()), Palette::red),
                    0)
             << "red only in the warning's place";
 

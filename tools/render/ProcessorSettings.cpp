@@ -2,11 +2,13 @@
 
 #include "CommandLineText.h"
 
+#include "dsp/FilterPhase.h"
 #include "plugin/EngineChoice.h"
 #include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetFiles.h"
+#include "state/PresetScope.h"
 #include "state/StateTree.h"
 
 #include <sys/stat.h>
@@ -18,11 +20,18 @@ namespace
 // Far more than any preset the plug-in saves (a few kilobytes).
 constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
-// The English name people know a parameter by (its option's), with the ID the file uses.
+// The English name people know a parameter by, with the ID the file uses.
 juce::String fieldName (const juce::String& id)
 {
-    const auto name = id == ParameterIds::renderQuality ? juce::String ("render quality") : optionName (id);
-    return name.isEmpty() ? id : name + " (" + id + ")";
+    return juce::String (parameterInfo (id.toRawUTF8()).englishName) + " (" + id + ")";
+}
+
+// "ceiling -1.00 dB": a parameter's English name, the value and its unit.
+juce::String withName (const char* id, const juce::String& value)
+{
+    const auto& info = parameterInfo (id);
+    const juce::String unit (info.unit);
+    return juce::String (info.englishName) + " " + value + (unit.isEmpty() ? "" : " " + unit);
 }
 
 // A value in the parameter's own units as a person reads it: a choice by its name.
@@ -96,8 +105,8 @@ juce::StringArray presetFileRepairs (const RenderOptions& options)
     for (const auto& child : tree)
     {
         const auto id = child.getProperty (StateTree::idProperty).toString();
-        auto* parameter = loaded.parameters.getParameter (id);
-        if (parameter == nullptr || id == ParameterIds::bypass || id == ParameterIds::delta)
+        auto* parameter = PresetScope::presetParameter (loaded.parameters.getParameter (id));
+        if (parameter == nullptr)
             continue; // not ours, or not something a preset sets
 
         const auto text = child.getProperty (StateTree::valueProperty).toString();
@@ -130,13 +139,14 @@ void apply (VornAudioProcessor& processor, const RenderOptions& options)
 juce::String describe (const VornAudioProcessor& processor)
 {
     const auto& parameters = processor.params();
+    const auto onOff = [] (const juce::AudioParameterBool& parameter) { return juce::String (parameter.get() ? "on" : "off"); };
     return juce::String (infoFor (parameters.clipMode()).englishName)
-           + ", ceiling " + juce::String (parameters.ceiling.get(), 2) + " dB"
-           + ", softness " + juce::String (parameters.softness.get(), 1) + " %"
-           + ", gain " + (parameters.gain.get() > 0.0f ? "+" : "") + juce::String (parameters.gain.get(), 2) + " dB"
+           + ", " + withName (ParameterIds::ceiling, juce::String (parameters.ceiling.get(), 2))
+           + ", " + withName (ParameterIds::softness, juce::String (parameters.softness.get(), 1))
+           + ", " + withName (ParameterIds::gain, (parameters.gain.get() > 0.0f ? "+" : "") + juce::String (parameters.gain.get(), 2))
            + ", " + describeQuality (processor, true)
-           + ", delta " + (parameters.delta.get() ? "on" : "off")
-           + ", bypass " + (parameters.bypass.get() ? "on" : "off");
+           + ", " + withName (ParameterIds::delta, onOff (parameters.delta))
+           + ", " + withName (ParameterIds::bypass, onOff (parameters.bypass));
 }
 
 juce::String describeQuality (const VornAudioProcessor& processor, bool english)
@@ -146,7 +156,8 @@ juce::String describeQuality (const VornAudioProcessor& processor, bool english)
     if (engine.qualityIndex == 0)
         return qualityNames()[0];
 
-    return qualityNames()[engine.qualityIndex] + " " + juce::String::fromUTF8 (phaseWord (engine.minimumPhase, english));
+    const auto& phase = filterPhaseFor (engine.minimumPhase);
+    return qualityNames()[engine.qualityIndex] + " " + juce::String::fromUTF8 (english ? phase.englishWord : phase.spanishWord);
 }
 } // namespace ProcessorSettings
 } // namespace vorn

@@ -4,7 +4,7 @@
 #include "CommandLineText.h"
 
 #include "dsp/ClipMode.h"
-#include "plugin/EngineChoice.h"
+#include "dsp/FilterPhase.h"
 #include "plugin/Parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,8 +36,8 @@ juce::StringArray modeSpellings (bool spanish)
 juce::StringArray phaseSpellings (bool spanish)
 {
     juce::StringArray spellings;
-    for (const bool minimumPhase : { false, true })
-        spellings.add (juce::String::fromUTF8 (phaseWord (minimumPhase, ! spanish)));
+    for (const auto& info : filterPhases)
+        spellings.add (juce::String::fromUTF8 (spanish ? info.spanishWord : info.englishWord));
     return spellings;
 }
 
@@ -63,7 +63,7 @@ enum class Section
 
 struct Option
 {
-    const char* name;
+    juce::String name; // with its dashes
     const char* value; // the value's name in the help; none for a switch
     Section section;
     Kind kind;
@@ -97,6 +97,18 @@ Option flagOption (const char* name, Section section, bool RenderOptions::*flag,
     return { name, nullptr, section, Kind::flag, help, nullptr, {}, {}, nullptr, flag };
 }
 
+// A parameter's option, named as the parameters' table spells it; choices are given by the
+// spellings of their own table, English first.
+Option parameterOption (const char* id, const char* help, const juce::StringArray& spellings = {},
+                        const juce::StringArray& spanish = {})
+{
+    const auto& info = parameterInfo (id);
+    const auto kind = info.kind == ParameterKind::number   ? Kind::number
+                      : info.kind == ParameterKind::choice ? Kind::choice
+                                                           : Kind::parameterSwitch;
+    return { "--" + juce::String (info.option), info.optionValue, Section::settings, kind, help, info.id, spellings, spanish };
+}
+
 // "{presets}" in a help text stands for the factory presets' names.
 const std::vector<Option>& optionTable()
 {
@@ -106,18 +118,18 @@ const std::vector<Option>& optionTable()
         textOption ("--preset-file", "FILE", Section::settings, &RenderOptions::presetFile,
                     "a preset file (.vnpreset) as the plug-in saves it; values the plug-in repairs as it loads them are named on "
                     "standard error"),
-        { "--ceiling", "DB", Section::settings, Kind::number, "", ParameterIds::ceiling },
-        { "--mode", "MODE", Section::settings, Kind::choice, "", ParameterIds::mode, modeSpellings (false), modeSpellings (true) },
-        { "--softness", "PERCENT", Section::settings, Kind::number, "", ParameterIds::softness },
-        { "--gain", "DB", Section::settings, Kind::number, "after the clipper", ParameterIds::gain },
-        { "--quality", "xN", Section::settings, Kind::choice,
-          "the oversampling used for this render. Rendering is offline, where the plug-in uses its render quality, so "
-          "this sets the render quality (and the live quality to match). Without it: the preset's render quality, or its "
-          "live quality when the render quality is \"same\".",
-          ParameterIds::quality, qualityNames() },
-        { "--phase", "PHASE", Section::settings, Kind::choice, "", ParameterIds::phase, phaseSpellings (false), phaseSpellings (true) },
-        { "--delta", nullptr, Section::settings, Kind::parameterSwitch, "write only what is cut", ParameterIds::delta },
-        { "--bypass", nullptr, Section::settings, Kind::parameterSwitch, "write the input unchanged (through the plug-in's own bypass)", ParameterIds::bypass },
+        parameterOption (ParameterIds::ceiling, ""),
+        parameterOption (ParameterIds::mode, "", modeSpellings (false), modeSpellings (true)),
+        parameterOption (ParameterIds::softness, ""),
+        parameterOption (ParameterIds::gain, "after the clipper"),
+        parameterOption (ParameterIds::quality,
+                         "the oversampling used for this render. Rendering is offline, where the plug-in uses its render quality, "
+                         "so this sets the render quality (and the live quality to match). Without it: the preset's render "
+                         "quality, or its live quality when the render quality is \"same\".",
+                         qualityNames()),
+        parameterOption (ParameterIds::phase, "", phaseSpellings (false), phaseSpellings (true)),
+        parameterOption (ParameterIds::delta, "write only what is cut"),
+        parameterOption (ParameterIds::bypass, "write the input unchanged (through the plug-in's own bypass)"),
         { "--bits", "BITS", Section::output, Kind::bits,
           "32f is 32-bit float (WAV, W64, RF64 and CAF only); AIFF and FLAC hold 16 or 24 bits. Default: the input's depth (WAV "
           "also keeps 8 and 32-bit integers and 64-bit floats), or the nearest deeper one the output format holds. Integers are "
@@ -246,8 +258,8 @@ private:
         const auto range = parameter->getNormalisableRange();
         const auto parsed = CommandLineText::strictNumber (given);
         if (! parsed.has_value() || *parsed < range.start || *parsed > range.end)
-            result.error = juce::String (option.name) + ": " + given.quoted() + " is not valid; valid: " + number (range.start) + " to "
-                           + number (range.end) + " " + parameter->getLabel();
+            result.error = option.name + ": " + given.quoted() + " is not valid; valid: " + number (range.start) + " to "
+                           + number (range.end) + " " + parameterInfo (option.parameterId).unit;
         else
             result.options.parameterValues.emplace_back (option.parameterId, static_cast<float> (*parsed));
     }
@@ -257,7 +269,7 @@ private:
         const int index = choiceIndex (option, given);
         if (index < 0)
         {
-            result.error = juce::String (option.name) + ": " + given.quoted() + " is not valid; valid: " + option.spellings.joinIntoString (", ")
+            result.error = option.name + ": " + given.quoted() + " is not valid; valid: " + option.spellings.joinIntoString (", ")
                            + (option.spanish.isEmpty() ? juce::String() : "; in Spanish: " + option.spanish.joinIntoString (", "));
             return;
         }
@@ -319,7 +331,7 @@ juce::String describe (const Option& option, const juce::AudioProcessorValueTree
     const auto range = parameter != nullptr ? parameter->getNormalisableRange() : juce::NormalisableRange<float>();
     const auto defaultValue = parameter != nullptr ? range.convertFrom0to1 (parameter->getDefaultValue()) : 0.0f;
     if (option.kind == Kind::number)
-        help << number (range.start) << " to " << number (range.end) << " " << parameter->getLabel() << " (default " << number (defaultValue) << "):";
+        help << number (range.start) << " to " << number (range.end) << " " << parameterInfo (option.parameterId).unit << " (default " << number (defaultValue) << "):";
     else if (option.kind == Kind::choice)
         help << option.spellings.joinIntoString (", ") << (option.spanish.isEmpty() ? "" : ", or in Spanish " + option.spanish.joinIntoString (", "))
              << " (default " << option.spellings[juce::roundToInt (defaultValue)] << "):";
@@ -330,7 +342,7 @@ juce::String describe (const Option& option, const juce::AudioProcessorValueTree
     // A number's or a choice's values end in ":" only where a note follows.
     help = (help + " " + juce::String::fromUTF8 (option.help).replace ("{presets}", factoryPresets)).trim().trimCharactersAtEnd (":");
 
-    auto name = "  " + juce::String (option.name) + (option.value != nullptr ? " " + juce::String (option.value) : juce::String());
+    auto name = "  " + option.name + (option.value != nullptr ? " " + juce::String (option.value) : juce::String());
     name = name.paddedRight (' ', helpColumn - 1);
     return name + " " + wrapped (help, helpColumn);
 }
@@ -348,14 +360,6 @@ ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::Audi
 juce::String versionText()
 {
     return "vorn-render " VORN_VERSION "\n";
-}
-
-juce::String optionName (const juce::String& parameterId)
-{
-    for (const auto& option : optionTable())
-        if (option.parameterId != nullptr && parameterId == option.parameterId)
-            return juce::String (option.name).fromFirstOccurrenceOf ("--", false, false);
-    return {};
 }
 
 juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, const juce::String& factoryPresets)

@@ -54,7 +54,4 @@ ParsedOptions parseOptions (const juce::StringArray& arguments, const juce::Audi
 juce::String helpText (const juce::AudioProcessorValueTreeState& parameters, const juce::String& factoryPresets);
 
 juce::String versionText();
-
-// The name of the option that sets a parameter, without its dashes ("ceiling"), or "".
-juce::String optionName (const juce::String& parameterId);
 } // namespace vorn

@@ -22,7 +22,6 @@ namespace vorn
 {
 namespace
 {
-constexpr float cornerSize = 3.0f;
 constexpr float titleFontHeight = 15.0f;
 constexpr float detailFontHeight = 12.0f;
 constexpr float captionFontHeight = 10.0f;
@@ -67,7 +66,7 @@ void paintFigures (juce::Graphics& g, const RenderResult& result)
 {
     const auto panel = RenderPicture::figuresArea;
     g.setColour (Palette::panel);
-    g.fillRoundedRectangle (panel.toFloat(), cornerSize);
+    g.fillRoundedRectangle (panel.toFloat(), Palette::cornerSize);
 
     const double ceiling = decibelsToGain (result.ceilingDb);
     const auto gained = result.loudnessGained();
@@ -85,7 +84,7 @@ void paintFigures (juce::Graphics& g, const RenderResult& result)
           levelText (result.inputLoudness, false) + juce::String::fromUTF8 (" → ") + levelText (result.outputLoudness, false) + " LUFS"
               + (std::isfinite (gained) ? "  (" + formatNumber (gained, 2, true) + " LU)" : juce::String()),
           Palette::text },
-        { BilingualText { "TECHO", "CEILING" }.current(), formatNumber (result.ceilingDb, 2, false) + " dB", Palette::blue },
+        { PanelTexts::ceilingCaption.current(), formatNumber (result.ceilingDb, 2, false) + " dB", Palette::blue },
         { BilingualText { "RECORTE MÁXIMO", "LARGEST CUT" }.current(), formatNumber (result.largestCutDb > 0.0f ? -result.largestCutDb : 0.0, 2, false) + " dB",
           result.largestCutDb > 0.0f ? Palette::blue : Palette::textDim },
         { BilingualText { "LATENCIA COMPENSADA", "LATENCY COMPENSATED" }.current(),

@@ -15,7 +15,6 @@ namespace
 {
 using WavePlot::decibelsOf;
 
-constexpr float cornerSize = 3.0f;
 using WholeFileWave::Layout;
 constexpr float headerFontHeight = 11.0f;
 constexpr float labelFontHeight = 10.0f;
@@ -157,7 +156,7 @@ void paint (juce::Graphics& g, juce::Rectangle<int> area, const RenderResult& re
     const Layout layout (area);
     const WavePlot::Scale scale { static_cast<float> (layout.plot.getY()), static_cast<float> (layout.plot.getHeight()) };
     g.setColour (Palette::panel);
-    g.fillRoundedRectangle (area.toFloat(), cornerSize);
+    g.fillRoundedRectangle (area.toFloat(), Palette::cornerSize);
     const auto plot = layout.plot.toFloat();
     const auto strip = layout.strip.toFloat();
     WavePlot::paintGrid (g, scale, plot.getX(), plot.getWidth());

@@ -12,13 +12,12 @@
 #include "plugin/PluginProcessor.h"
 #include "state/Settings.h"
 #include "ui/CurveView.h"
-#include "ui/Knob.h"
 #include "ui/LangTooltipWindow.h"
 #include "ui/MainPanel.h"
 #include "ui/MeterBar.h"
-#include "ui/NumberFormat.h"
 #include "ui/Palette.h"
 #include "ui/PanelLayout.h"
+#include "ui/PanelTexts.h"
 #include "ui/VornLookAndFeel.h"
 #include "ui/WaveView.h"
 
@@ -156,28 +155,17 @@ void editor (Snapshotter& shots, VornAudioProcessor& processor)
     processor.editorBeingDeleted (window.get());
 }
 
+// The panel's own knobs, with their captions, colours and value texts, at their sizes on the panel.
 void knobs (Snapshotter& shots, VornAudioProcessor& processor)
 {
-    Knob ceiling (
-        processor, processor.params().ceiling, "TECHO", "CEILING", Palette::blue,
-        [] (double v) { return formatNumber (v, 1, false) + " dBFS"; }, nullptr, nullptr);
-    ceiling.slider.getProperties().set (Knob::scaleProperty, true);
-    ceiling.setSize (104, 120);
-    shots.write ("knob-ceiling", ceiling, Palette::panel);
-
-    Knob softness (
-        processor, processor.params().softness, "SUAVIDAD", "SOFTNESS", Palette::grey,
-        [] (double v) { return formatNumber (v, 0, false) + " %"; }, nullptr, nullptr);
-    softness.setSize (84, 112);
-    shots.write ("knob-softness", softness, Palette::panel);
-    softness.dimmed = true;
-    shots.write ("knob-softness-dimmed", softness, Palette::panel);
-
-    Knob gain (
-        processor, processor.params().gain, "GANANCIA", "GAIN", Palette::text,
-        [] (double v) { return formatNumber (v, 1, true) + " dB"; }, nullptr, nullptr);
-    gain.setSize (84, 112);
-    shots.write ("knob-gain", gain, Palette::panel);
+    MainPanel panel (processor);
+    panel.setSize (PanelLayout::width, PanelLayout::height);
+    shots.write ("knob-ceiling", panel.ceilingKnob, Palette::panel);
+    panel.softnessKnob.dimmed = false; // as in every mode but HARD
+    shots.write ("knob-softness", panel.softnessKnob, Palette::panel);
+    panel.softnessKnob.dimmed = true;
+    shots.write ("knob-softness-dimmed", panel.softnessKnob, Palette::panel);
+    shots.write ("knob-gain", panel.gainKnob, Palette::panel);
 }
 
 void meters (Snapshotter& shots)
@@ -229,14 +217,15 @@ void buttons (Snapshotter& shots)
 {
     juce::Component sheet;
     sheet.setSize (420, 40);
-    juce::TextButton plain ("PRO"), lit ("CLASSIC"), hovered ("HYBRID"), defaultLit ("A"), undo, tips ("?");
+    juce::TextButton plain (PanelTexts::modeFace (ClipMode::pro).current()), lit (PanelTexts::modeFace (ClipMode::classic).current()),
+        hovered (PanelTexts::modeFace (ClipMode::hybrid).current()), defaultLit ("A"), undo, tips ("?");
     setButtonAccent (lit, Palette::blue);
     lit.setToggleState (true, juce::dontSendNotification);
     hovered.setState (juce::Button::buttonOver);
     defaultLit.setToggleState (true, juce::dontSendNotification);
     setButtonAccent (tips, Palette::textDim);
     tips.setToggleState (true, juce::dontSendNotification);
-    undo.setButtonText (juce::String::fromUTF8 ("↶"));
+    undo.setButtonText (juce::String::fromUTF8 (PanelTexts::undoFace));
 
     int x = 8;
     for (auto* button : { &plain, &lit, &hovered, &defaultLit, &undo, &tips })
@@ -249,11 +238,11 @@ void buttons (Snapshotter& shots)
     shots.write ("buttons", sheet, Palette::panel);
 }
 
-void tooltip (Snapshotter& shots)
+// The ceiling knob's hint as the tooltip window draws it.
+void tooltip (Snapshotter& shots, VornAudioProcessor& processor)
 {
-    const auto text = juce::String::fromUTF8 (shots.language == "en"
-                                                  ? "How far the signal goes: anything above is clipped. Lowering it only lowers the ceiling (it does not raise the level).\nDrag · Shift + drag = fine · wheel = one step · double-click = type the value"
-                                                  : "Hasta dónde llega la señal: lo que pasa de aquí se recorta. Bajarlo solo baja el techo (no sube el volumen).\nArrastrar · Shift + arrastrar = fino · rueda = un paso · doble clic = escribir el valor");
+    MainPanel panel (processor);
+    const auto text = tipInLanguage (panel.ceilingKnob.slider.getTooltip(), isEnglish());
     const auto bounds = shots.lookAndFeel.getTooltipBounds (text, {}, { 0, 0, 900, 520 });
 
     juce::Image image (juce::Image::ARGB, juce::roundToInt (static_cast<float> (bounds.getWidth()) * shots.scale),
@@ -303,7 +292,7 @@ int main (int argc, char** argv)
         curves (shots, processor);
         wave (shots, processor);
         buttons (shots);
-        tooltip (shots);
+        tooltip (shots, processor);
         editor (shots, processor);
     }
 
