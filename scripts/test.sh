@@ -8,12 +8,19 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VORN_BUILD_DIR:-$root/build}"
 
-# Each stage's wall time, so that a slow CI machine shows where its budget goes.
+# Each stage's wall time and the processor time spent so far, so that a slow CI machine shows where
+# its budget goes, and a run on a busy machine still shows what a quiet one of N cores would take
+# (about the processor time over N).
 stage_start=$SECONDS
+stage_times=$(mktemp)
 stage() {
-    echo "test: $1 ($((SECONDS - stage_start)) s since the start)"
+    # `times` must run in this shell, not in a subshell, to count the stages' processes.
+    times > "$stage_times"
+    local cpu
+    cpu=$(tail -n 1 "$stage_times" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }')
+    echo "test: $1 ($((SECONDS - stage_start)) s since the start, $cpu processor-s)"
 }
-trap 'stage "end, exit $?"' EXIT
+trap 'stage "end, exit $?"; rm -f "$stage_times"' EXIT
 
 "$root/scripts/check-includes.sh"
 "$root/scripts/setup-debian.sh"

@@ -213,14 +213,9 @@ struct QuadLanesPair
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 // Functions that use StereoLanesQuad are compiled for AVX-512 with this, and only called where the
-// processor has it (__builtin_cpu_supports ("avx512f")). AVX-512 has fused multiply-adds, which
-// GCC would otherwise form from a multiply followed by an add; Clang forms them only within one
-// expression, which these helpers never hand it.
-#if defined(__clang__)
+// processor has it (__builtin_cpu_supports ("avx512f")). AVX-512 has fused multiply-adds; the build
+// forbids the compiler to form them (-ffp-contract=off), so these keep the baseline's roundings.
 #define VORN_AVX512 __attribute__ ((target ("avx512f")))
-#else
-#define VORN_AVX512 __attribute__ ((target ("avx512f"), optimize ("fp-contract=off")))
-#endif
 #define VORN_STEREO_LANES_QUAD 1
 
 namespace vorn

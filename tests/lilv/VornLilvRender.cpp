@@ -23,7 +23,6 @@ constexpr double renderSeconds = 0.75;
 constexpr float ceilingDb = -3.0f;
 constexpr float peakToleranceDb = 0.1f; // the true-peak limiter's guarantee
 constexpr int qualityCount = 9;
-constexpr int defaultQuality = 2; // x4
 
 int failures = 0;
 
@@ -92,21 +91,20 @@ WavAudio generatedInput()
     return audio;
 }
 
-// Runs silence until the latency has moved away from the default quality's and then stopped
-// moving: a quality change is built on the plug-in's message thread and switched in after a fade.
-void waitForEngine (LilvHostedPlugin& plugin, bool atDefaultQuality)
+// Runs silence until the latency has stopped moving. The quality asked for before the first block is
+// in force from that block; were it built later on the plug-in's message thread instead, the latency
+// would move when it is switched in after a fade.
+void waitForEngine (LilvHostedPlugin& plugin)
 {
     constexpr int blockLength = 512, stableRuns = 20, maximumRuns = 2000;
     std::vector<float> silence (2 * blockLength, 0.0f);
     float* channels[2] = { silence.data(), silence.data() + blockLength };
     plugin.run (channels, channels, blockLength);
-    const float initial = plugin.latency();
-    float last = initial;
+    float last = plugin.latency();
     for (int stable = 0, runs = 0; stable < stableRuns && runs < maximumRuns; ++runs)
     {
         plugin.run (channels, channels, blockLength);
-        const bool moved = atDefaultQuality || plugin.latency() != initial;
-        stable = moved && plugin.latency() == last ? stable + 1 : 0;
+        stable = plugin.latency() == last ? stable + 1 : 0;
         last = plugin.latency();
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
@@ -128,7 +126,7 @@ void render (const std::string& bundle, const std::string& uri, const WavAudio& 
     plugin.setParameter (uri + ":modo", static_cast<float> (mode));
     plugin.setParameter (uri + ":calidad", static_cast<float> (quality));
     plugin.setParameter (uri + ":techo", ceilingDb);
-    waitForEngine (plugin, quality == defaultQuality);
+    waitForEngine (plugin);
 
     const int frames = input.frames();
     std::vector<float> planar[2] = { std::vector<float> (static_cast<size_t> (frames)), std::vector<float> (static_cast<size_t> (frames)) };
