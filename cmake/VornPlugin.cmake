@@ -69,7 +69,10 @@ get_target_property(vorn_shared_code_definitions Vorn COMPILE_DEFINITIONS)
 add_library(VornEngine STATIC)
 vorn_add_our_sources(VornEngine ${vorn_engine_sources})
 target_compile_definitions(VornEngine PRIVATE ${vorn_shared_code_definitions})
-set_target_properties(VornEngine PROPERTIES VISIBILITY_INLINES_HIDDEN TRUE)
+# Hidden symbols, as in the plug-in's shared code: position-independent code may otherwise assume
+# that any function could be replaced from outside the library, and then neither inlines nor calls
+# it directly (the audio code ran a sixth slower without this).
+set_target_properties(VornEngine PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN TRUE)
 # The audio code may compute both sides of a select: floating-point exceptions are never unmasked
 # here, and only then does GCC turn the per-sample curve and detector loops into vector code.
 # Results are unchanged; non-finite values are still handled exactly.
@@ -121,6 +124,7 @@ target_compile_definitions(VornEngine INTERFACE
     $<FILTER:$<TARGET_PROPERTY:VornEngine,COMPILE_DEFINITIONS>,EXCLUDE,JucePlugin_Build_|JUCE_SHARED_CODE>)
 
 add_library(VornPainters STATIC)
+set_target_properties(VornPainters PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN TRUE)
 vorn_add_our_sources(VornPainters ${vorn_painter_sources})
 target_link_libraries(VornPainters PUBLIC VornEngine)
 
