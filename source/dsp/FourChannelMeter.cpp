@@ -56,38 +56,59 @@ template <int factor, typename V>
 template <int factor, typename V>
 [[gnu::always_inline]] inline int raiseToReadings (const float (*taps)[TruePeakDetector::meterTapsFor (2)], const float* sample, int first, int count, V& peaks) noexcept
 {
-    constexpr int framesPerVector = sizeof (V) == sizeof (QuadLanes) ? 1 : 2; // QuadLanes or QuadLanesPair
+    constexpr int framesPerVector = sizeof (V) / (sizeof (float) * FourChannelMeter::channels);
     int i = first;
     for (; i + framesPerVector <= count; i += framesPerVector)
         peaks = larger (peaks, readings<factor, V> (taps, sample + FourChannelMeter::channels * i));
     return i;
 }
 
+// The readings are magnitudes or NaN, and a NaN never wins: their largest is the same in whichever
+// order they are taken, so the lanes of a wide register's peaks fold into one frame's in any order.
+
 #if VORN_STEREO_LANES_PAIR
-// Two frames to a register, compiled for AVX with everything it calls inlined; only where the
-// processor has it.
+// Two frames to a register from frame `first` on, compiled for AVX with everything it calls
+// inlined; only where the processor has it.
 template <int factor>
-__attribute__ ((target ("avx"), flatten)) int raiseToReadingsInPairs (const float (*taps)[TruePeakDetector::meterTapsFor (2)], const float* sample, int count, QuadLanes& peaks) noexcept
+__attribute__ ((target ("avx"), flatten)) int raiseToReadingsInPairs (const float (*taps)[TruePeakDetector::meterTapsFor (2)], const float* sample, int first, int count, QuadLanes& peaks) noexcept
 {
     auto pairPeaks = QuadLanesPair::zero();
-    const int done = raiseToReadings<factor> (taps, sample, 0, count, pairPeaks);
-    // The readings are magnitudes or NaN, and a NaN never wins: their largest is the same in
-    // whichever order they are taken.
+    const int done = raiseToReadings<factor> (taps, sample, first, count, pairPeaks);
+    peaks = larger (peaks, larger (pairPeaks.low(), pairPeaks.high()));
+    return done;
+}
+#endif
+
+#if VORN_STEREO_LANES_QUAD
+// Four frames to a register, compiled for AVX-512 with everything it calls inlined; only where the
+// processor has it.
+template <int factor>
+__attribute__ ((target ("avx512f"), flatten)) int raiseToReadingsInQuads (const float (*taps)[TruePeakDetector::meterTapsFor (2)], const float* sample, int count, QuadLanes& peaks) noexcept
+{
+    auto quadPeaks = QuadLanesQuad::zero();
+    const int done = raiseToReadings<factor> (taps, sample, 0, count, quadPeaks);
+    const auto pairPeaks = larger (quadPeaks.low(), quadPeaks.high());
     peaks = larger (peaks, larger (pairPeaks.low(), pairPeaks.high()));
     return done;
 }
 #endif
 } // namespace
 
-bool FourChannelMeter::processorHasWideLanes() noexcept
+int FourChannelMeter::widestFramesPerRegister() noexcept
 {
-#if VORN_STEREO_LANES_PAIR
-    // The check includes the operating system's support for saving the wide registers.
-    static const bool hasAvx = __builtin_cpu_supports ("avx");
-    return hasAvx;
-#else
-    return false;
+    // The checks include the operating system's support for saving the wide registers.
+    static const int widest = [] {
+#if VORN_STEREO_LANES_QUAD
+        if (__builtin_cpu_supports ("avx512f"))
+            return 4;
 #endif
+#if VORN_STEREO_LANES_PAIR
+        if (__builtin_cpu_supports ("avx"))
+            return 2;
+#endif
+        return 1;
+    }();
+    return widest;
 }
 
 void FourChannelMeter::design (double sampleRate) noexcept
@@ -106,9 +127,9 @@ void FourChannelMeter::clearState() noexcept
     std::fill (std::begin (frames), std::end (frames), 0.0f);
 }
 
-void FourChannelMeter::useWideLanes (bool wanted) noexcept
+void FourChannelMeter::limitFramesPerRegister (int most) noexcept
 {
-    wideLanes = wanted && processorHasWideLanes();
+    framesPerRegister = std::min (most, widestFramesPerRegister());
 }
 
 void FourChannelMeter::read (int count, QuadLanes& peaks) noexcept
@@ -130,9 +151,13 @@ void FourChannelMeter::readFrames (int count, QuadLanes& peaks) const noexcept
     // The sample the first new frame's reading is for.
     const float* sample = frames + channels * (keptFrames - TruePeakDetector::delay);
     int done = 0;
+#if VORN_STEREO_LANES_QUAD
+    if (framesPerRegister >= 4)
+        done = raiseToReadingsInQuads<factor> (taps, sample, count, peaks);
+#endif
 #if VORN_STEREO_LANES_PAIR
-    if (wideLanes)
-        done = raiseToReadingsInPairs<factor> (taps, sample, count, peaks);
+    if (framesPerRegister >= 2)
+        done = raiseToReadingsInPairs<factor> (taps, sample, done, count, peaks);
 #endif
     raiseToReadings<factor> (taps, sample, done, count, peaks);
 }

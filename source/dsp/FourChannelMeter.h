@@ -8,8 +8,8 @@ namespace vorn
 // What standard true-peak meters read, to the bit and as late as TruePeakDetector's
 // measureAsMeters() reads it, for four channels at once: a frame holds the four in the lanes of
 // one register (say a plug-in's input and its output, both channels each), so one multiply and one
-// add per tap serve all four, and where the processor has AVX two frames go to a register. It
-// keeps only the frames the meters' interpolator still reads.
+// add per tap serve all four, and where the processor has AVX two frames go to a register, where it
+// has AVX-512 four. It keeps only the frames the meters' interpolator still reads.
 class FourChannelMeter
 {
 public:
@@ -31,9 +31,10 @@ public:
     // never wins.
     void read (int count, QuadLanes& peaks) noexcept;
 
-    // Two frames to an AVX register where the processor has it (the default), else one to an SSE
-    // one: the same sums in the same order, so the same bits either way.
-    void useWideLanes (bool wanted) noexcept;
+    // At most this many frames (4, 2 or 1) to a register: four to an AVX-512 one, two to an AVX
+    // one, one to an SSE one, as far as the processor has them (by default the widest it has). The
+    // same sums in the same order, so the same bits at every width.
+    void limitFramesPerRegister (int most) noexcept;
 
 private:
     static constexpr int maxPhases = 3;
@@ -42,12 +43,12 @@ private:
     // window reaches this far back from the newest.
     static constexpr int keptFrames = TruePeakDetector::delay + maxTaps / 2 - 1;
 
-    static bool processorHasWideLanes() noexcept;
+    static int widestFramesPerRegister() noexcept;
     template <int factor>
     void readFrames (int count, QuadLanes& peaks) const noexcept;
 
     int factor = 4;
-    bool wideLanes = processorHasWideLanes();
+    int framesPerRegister = widestFramesPerRegister();
     // Row k - 1: the taps of the point k / factor after the meters' sample, oldest first.
     float taps[maxPhases][maxTaps] {};
     // The kept frames, oldest first, then the frames being read.

@@ -212,9 +212,10 @@ struct QuadLanesPair
 #endif
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-// Functions that use StereoLanesQuad are compiled for AVX-512 with this, and only called where the
-// processor has it (__builtin_cpu_supports ("avx512f")). AVX-512 has fused multiply-adds; the build
-// forbids the compiler to form them (-ffp-contract=off), so these keep the baseline's roundings.
+// Functions that use StereoLanesQuad or QuadLanesQuad are compiled for AVX-512 with this, and only
+// called where the processor has it (__builtin_cpu_supports ("avx512f")). AVX-512 has fused
+// multiply-adds; the build forbids the compiler to form them (-ffp-contract=off), so these keep the
+// baseline's roundings.
 #define VORN_AVX512 __attribute__ ((target ("avx512f")))
 #define VORN_STEREO_LANES_QUAD 1
 
@@ -245,6 +246,34 @@ struct StereoLanesQuad
     VORN_AVX512 friend StereoLanesQuad operator+ (StereoLanesQuad a, StereoLanesQuad b) noexcept { return { _mm512_add_pd (a.lanes, b.lanes) }; }
     VORN_AVX512 friend StereoLanesQuad operator- (StereoLanesQuad a, StereoLanesQuad b) noexcept { return { _mm512_sub_pd (a.lanes, b.lanes) }; }
     VORN_AVX512 friend StereoLanesQuad operator* (StereoLanesQuad a, StereoLanesQuad b) noexcept { return { _mm512_mul_pd (a.lanes, b.lanes) }; }
+};
+
+// Four QuadLanes side by side in one 512-bit register, oldest in the lowest lanes, say four frames
+// one after the other: the same separate multiplies and adds, lane by lane, so the same bits.
+struct QuadLanesQuad
+{
+    __m512 lanes;
+
+    VORN_AVX512 static QuadLanesQuad both (float value) noexcept { return { _mm512_set1_ps (value) }; }
+    VORN_AVX512 static QuadLanesQuad zero() noexcept { return { _mm512_setzero_ps() }; }
+    VORN_AVX512 static QuadLanesQuad load (const float* sixteen) noexcept { return { _mm512_loadu_ps (sixteen) }; }
+
+    // The lower two QuadLanes and the upper two. (GCC 12's plain extracts and casts to 256 bits
+    // trip its uninitialized warning; the zero-masked extract, every lane kept, does not.)
+    VORN_AVX512 QuadLanesPair low() const noexcept { return half<0>(); }
+    VORN_AVX512 QuadLanesPair high() const noexcept { return half<1>(); }
+    template <int index>
+    VORN_AVX512 QuadLanesPair half() const noexcept
+    {
+        return { _mm256_castpd_ps (_mm512_maskz_extractf64x4_pd (0xf, _mm512_castps_pd (lanes), index)) };
+    }
+
+    VORN_AVX512 QuadLanesQuad magnitudes() const noexcept { return { _mm512_abs_ps (lanes) }; }
+
+    VORN_AVX512 friend QuadLanesQuad larger (QuadLanesQuad a, QuadLanesQuad b) noexcept { return { _mm512_max_ps (b.lanes, a.lanes) }; }
+
+    VORN_AVX512 friend QuadLanesQuad operator+ (QuadLanesQuad a, QuadLanesQuad b) noexcept { return { _mm512_add_ps (a.lanes, b.lanes) }; }
+    VORN_AVX512 friend QuadLanesQuad operator* (QuadLanesQuad a, QuadLanesQuad b) noexcept { return { _mm512_mul_ps (a.lanes, b.lanes) }; }
 };
 } // namespace vorn
 #endif

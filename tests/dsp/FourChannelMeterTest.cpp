@@ -44,8 +44,8 @@ std::uint32_t bitsOf (float x)
 }
 } // namespace
 
-// The meter reads each run of frames, one or two to a register, to the bit what four detectors
-// read for it a sample at a time.
+// The meter reads each run of frames, one, two or four to a register, to the bit what four
+// detectors read for it a sample at a time. A width the processor lacks runs the next narrower.
 TEST (FourChannelMeter, ReadsWhatFourDetectorsReadSampleBySample)
 {
     constexpr int runLengths[] = { 1, 2, 3, FourChannelMeter::maxFrames, 7, 64, 13, 5, 2 };
@@ -53,11 +53,11 @@ TEST (FourChannelMeter, ReadsWhatFourDetectorsReadSampleBySample)
     frames.resize (frames.size() + TruePeakDetector::delay + 1); // silence reads the tail out
 
     for (const double rate : { 48000.0, 96000.0, 192000.0 }) // 4, 2 and no points between samples
-        for (const bool wide : { true, false })
+        for (const int framesPerRegister : { 4, 2, 1 })
         {
             FourChannelMeter meter;
             meter.design (rate);
-            meter.useWideLanes (wide);
+            meter.limitFramesPerRegister (framesPerRegister);
             std::array<TruePeakDetector, FourChannelMeter::channels> detectors;
             for (auto& detector : detectors)
                 detector.design (rate);
@@ -77,7 +77,7 @@ TEST (FourChannelMeter, ReadsWhatFourDetectorsReadSampleBySample)
                 Frame got {};
                 peaks.store (got.data());
                 for (size_t c = 0; c < got.size(); ++c)
-                    ASSERT_EQ (bitsOf (got[c]), bitsOf (expected[c])) << rate << " wide " << wide << " channel " << c << " frames " << start << " +" << count;
+                    ASSERT_EQ (bitsOf (got[c]), bitsOf (expected[c])) << rate << " frames per register " << framesPerRegister << " channel " << c << " frames " << start << " +" << count;
                 start += count;
             }
         }
