@@ -70,10 +70,13 @@ constexpr const ParameterInfo* findParameterInfo (std::string_view id) noexcept
     return nullptr;
 }
 
-// The row of one of the identifiers above.
+// The row of one of the identifiers above. (Searched again rather than through findParameterInfo:
+// GCC's undefined-behaviour checks make a pointer comparison unusable in a constant expression.)
 constexpr const ParameterInfo& parameterInfo (std::string_view id)
 {
-    const auto* info = findParameterInfo (id);
-    return info != nullptr ? *info : throw std::logic_error ("not a parameter of ours");
+    for (const auto& info : parameterTable)
+        if (id == info.id)
+            return info;
+    throw std::logic_error ("not a parameter of ours");
 }
 } // namespace vorn
