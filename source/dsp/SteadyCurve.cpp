@@ -111,6 +111,13 @@ __attribute__ ((target ("avx2"), flatten)) void steadyCurveAvx2 (const SteadyCur
 {
     steadyCurveLoops (curve, samples, numSamples);
 }
+
+// Eight doubles or sixteen floats a register, the integer lanes included; again no fused
+// multiply-add.
+__attribute__ ((target ("avx512f"), flatten)) void steadyCurveAvx512 (const SteadyCurve& curve, double* samples, int numSamples) noexcept
+{
+    steadyCurveLoops (curve, samples, numSamples);
+}
 #endif
 } // namespace
 
@@ -119,7 +126,7 @@ __attribute__ ((flatten)) void steadyCurveBaseline (const SteadyCurve& curve, do
     steadyCurveLoops (curve, samples, numSamples);
 }
 
-SteadyCurveFunction steadyCurveWide() noexcept
+SteadyCurveFunction steadyCurveAvx2Path() noexcept
 {
 #if VORN_WIDE_STEADY_CURVE
     // The check includes the operating system's support for saving the wide registers.
@@ -129,9 +136,20 @@ SteadyCurveFunction steadyCurveWide() noexcept
     return nullptr;
 }
 
+SteadyCurveFunction steadyCurveAvx512Path() noexcept
+{
+#if VORN_WIDE_STEADY_CURVE
+    if (__builtin_cpu_supports ("avx512f"))
+        return steadyCurveAvx512;
+#endif
+    return nullptr;
+}
+
 SteadyCurveFunction steadyCurve() noexcept
 {
-    static const SteadyCurveFunction widest = steadyCurveWide() != nullptr ? steadyCurveWide() : steadyCurveBaseline;
+    static const SteadyCurveFunction widest = steadyCurveAvx512Path() != nullptr ? steadyCurveAvx512Path()
+                                              : steadyCurveAvx2Path() != nullptr ? steadyCurveAvx2Path()
+                                                                                 : steadyCurveBaseline;
     return widest;
 }
 } // namespace vorn

@@ -24,9 +24,10 @@ using SteadyCurveFunction = void (*) (const SteadyCurve& curve, double* samples,
 // On every x86-64 processor.
 void steadyCurveBaseline (const SteadyCurve& curve, double* samples, int numSamples) noexcept;
 
-// The same loops compiled for AVX2 (twice the lanes, no fused multiply-add, so the same bits), or
-// null where the processor lacks it.
-SteadyCurveFunction steadyCurveWide() noexcept;
+// The same loops compiled for AVX2 (twice the lanes) and for AVX-512 (four times), each null
+// where the processor lacks it. No fused multiply-add in either, so the same bits.
+SteadyCurveFunction steadyCurveAvx2Path() noexcept;
+SteadyCurveFunction steadyCurveAvx512Path() noexcept;
 
 // The widest this processor runs, chosen once.
 SteadyCurveFunction steadyCurve() noexcept;

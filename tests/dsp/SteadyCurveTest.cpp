@@ -28,13 +28,18 @@ SteadyCurve steadyCurveFor (ClipMode mode, double softness, double ceilingDb, bo
 }
 } // namespace
 
-// A render must not depend on the processor it runs on: the wider path, where there is one, gives
+// A render must not depend on the processor it runs on: each wider path the processor has gives
 // the baseline's bits in every mode and on every kind of sample, in whole vectors and the ones
 // left over.
-TEST (SteadyCurve, WidePathGivesTheBaselineBits)
+TEST (SteadyCurve, WidePathsGiveTheBaselineBits)
 {
-    const auto wide = steadyCurveWide();
-    if (wide == nullptr)
+    struct Path
+    {
+        const char* name;
+        SteadyCurveFunction function;
+    };
+    const Path widePaths[] = { { "AVX2", steadyCurveAvx2Path() }, { "AVX-512", steadyCurveAvx512Path() } };
+    if (widePaths[0].function == nullptr && widePaths[1].function == nullptr)
         GTEST_SKIP() << "this processor runs the baseline only";
 
     constexpr double ceilingDb = -3.0;
@@ -51,11 +56,17 @@ TEST (SteadyCurve, WidePathGivesTheBaselineBits)
             for (const bool delta : { false, true })
             {
                 const auto curve = steadyCurveFor (info.mode, softness, ceilingDb, delta);
-                auto expected = input, actual = input;
+                auto expected = input;
                 steadyCurveBaseline (curve, expected.data(), static_cast<int> (expected.size()));
-                wide (curve, actual.data(), static_cast<int> (actual.size()));
-                EXPECT_EQ (std::memcmp (expected.data(), actual.data(), expected.size() * sizeof (double)), 0)
-                    << info.englishName << ", softness " << softness << ", delta " << delta;
+                for (const auto& path : widePaths)
+                {
+                    if (path.function == nullptr)
+                        continue;
+                    auto actual = input;
+                    path.function (curve, actual.data(), static_cast<int> (actual.size()));
+                    EXPECT_EQ (std::memcmp (expected.data(), actual.data(), expected.size() * sizeof (double)), 0)
+                        << path.name << ", " << info.englishName << ", softness " << softness << ", delta " << delta;
+                }
             }
 }
 } // namespace vorn
